@@ -528,8 +528,9 @@ struct balance_state {
   int line_texts = 0, figure_rows = 0;
   bool line_figure = false, line_counted = false;
   bool continued = false;
-  // The page being written opens with a block's title, so far.
-  bool titled = false;
+  // The page being written opens with a block's title, so far; its last
+  // line is a block's title.
+  bool titled = false, last_titled = false;
   // The page being written opens with the parts of a row on the page before.
   bool parted = false;
   // While a row with its parts is written: the page it started on and the
@@ -584,7 +585,7 @@ void count_balanced_from(std::int16_t row, int first) {
   balance.continued = false;
   balance.ended.clear();
   balance.body_lines = balance.row_lines = balance.figure_rows = balance.line_texts = 0;
-  balance.line_figure = balance.line_counted = balance.titled = balance.parted = false;
+  balance.line_figure = balance.line_counted = balance.titled = balance.parted = balance.last_titled = false;
   balance.parts_page = -1;
 }
 
@@ -626,13 +627,13 @@ void note_body_text(const char* text) {
   if (balance.body_lines == 0 || pos_y != balance.last_line) {
     ++balance.body_lines;
     // A block's title stands alone on its line, outside a paragraph.
-    if (balance.body_lines == 1) {
-      std::string_view words(text);
-      while (!words.empty() && words.back() == ' ') words.remove_suffix(1);
-      balance.titled = !balance.paragraph && !words.empty() && words.back() == ':';
-    }
-  } else if (balance.body_lines == 1) {
-    balance.titled = false;
+    std::string_view words(text);
+    while (!words.empty() && words.back() == ' ') words.remove_suffix(1);
+    balance.last_titled = !balance.paragraph && !words.empty() && words.back() == ':';
+    if (balance.body_lines == 1) balance.titled = balance.last_titled;
+  } else {
+    if (balance.body_lines == 1) balance.titled = false;
+    balance.last_titled = false;
   }
   balance.last_line = pos_y;
   if (balance.paragraph) return;
@@ -656,7 +657,7 @@ void note_body_text(const char* text) {
 namespace {
 counted_page page_being_written() {
   return {balanced_page_now(), balance.continued, balance.body_lines, balance.row_lines,
-          balance.figure_rows, balance.titled,    balance.parted};
+          balance.figure_rows, balance.titled,    balance.parted,     balance.last_titled};
 }
 }  // namespace
 
@@ -688,7 +689,7 @@ void begin_continued_body() {
   balance.parted = balance.parts_page == page_counter - 1 && balance.row_lines > balance.parts_rows;
   balance.parts_page = -1;
   balance.continued = true;
-  balance.titled = false;
+  balance.titled = balance.last_titled = false;
   balance.body_lines = 0;
   balance.row_lines = 0;
   balance.figure_rows = 0;

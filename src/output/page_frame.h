@@ -112,15 +112,17 @@ void draw_balanced_page(std::int16_t row, int index);
 // paragraph's text (a table's or a sheet's rows); of those, the rows of
 // figures (lines of two texts or more, one of them a figure: a label and its
 // figures); whether it opens with a block's title (a line of one text
-// ending with a colon, "BENEFITS:"), whose rows follow it; and whether it
+// ending with a colon, "BENEFITS:"), whose rows follow it; whether it
 // opens with the parts of a row the page before ends with (an annuity's
-// tax-free, gain and ordinary parts without the annuity).
+// tax-free, gain and ordinary parts without the annuity); and whether it
+// ends with a block's title, parted from the rows under it.
 struct counted_page {
   int page = 0;            // its place in the row (0 the row's first page)
   bool continued = false;  // begun by a page break (not the part's first page)
   int body_lines = 0, row_lines = 0, figure_rows = 0;
   bool titled = false;
   bool parted = false;
+  bool ends_titled = false;
 };
 // Every page of the part counted last, in order (the page being written
 // last).

@@ -229,14 +229,30 @@ constexpr int fewest_continued_lines = 3;
 // balancing mends by ending the page or two before them early.
 constexpr int largest_balanced_pair_font = 143;
 
+// Whether the presentation font is above it: a turned page then holds a few
+// rows in all (about six lines at 20 points).
+bool few_rows_a_page() { return get_base_font_size() > largest_balanced_pair_font; }
+
+// Whether the row's pages are weighed as a sheet's of a few steps a page:
+// the Summary of Benefits and the actuarial sheets, whose rows (a step with
+// its citation) take a line or two each, on pages of a few rows.
+bool few_steps_a_page(std::int16_t page_id) {
+  return few_rows_a_page() && (page_id == PAGE_ID_BENEFITS_SUMMARY || page_id == PAGE_ID_ACTUARIAL_CALCULATIONS ||
+                               page_id == PAGE_ID_NONCHARITABLE_ACTUARIALS);
+}
+
 // How well a continued page is filled: 2 when it holds enough lines and at
 // least one row (a page of notes alone parts them from their table), and
 // enough rows of figures when it has any (or a whole block under its title),
 // 1 with a row, 0 without; then its rows of figures and its lines, each up
-// to the fewest it needs.
-std::tuple<int, int, int> page_fill(const counted_page& p, bool whole_block) {
+// to the fewest it needs. On a sheet of a few steps a page, a row or two
+// after a page of three or fewer (`rows_before`) is enough, as on a middle
+// page: asking three moves the sheet's last step alone onto its last page
+// rather than two steps with it.
+std::tuple<int, int, int> page_fill(const counted_page& p, bool whole_block, bool few_steps, int rows_before) {
   const bool titled = p.titled && whole_block && p.figure_rows > 0;
-  const bool rows_enough = p.figure_rows == 0 || p.figure_rows >= fewest_continued_lines || titled;
+  const bool few_after_few = few_steps && rows_before <= fewest_continued_lines;
+  const bool rows_enough = p.figure_rows == 0 || p.figure_rows >= fewest_continued_lines || titled || few_after_few;
   const bool enough = p.body_lines >= fewest_continued_lines && rows_enough;
   const int grade = p.row_lines > 0 ? (enough ? 2 : 1) : 0;
   const int figures = titled ? fewest_continued_lines : p.figure_rows;
@@ -256,17 +272,24 @@ struct balance_plan {
   std::vector<int> short_pages;  // their places in the row
   int parted = 0;                // of those, the pages short only of a row
   std::tuple<int, int, int> last{};
-  explicit balance_plan(std::vector<counted_page> counted) : pages(std::move(counted)) {
+  bool few_steps = false;  // weighed as a sheet's of a few steps a page
+  balance_plan(std::vector<counted_page> counted, bool few_steps_a_page)
+      : pages(std::move(counted)), few_steps(few_steps_a_page) {
     for (std::size_t k = 0; k < pages.size(); ++k) {
       const counted_page& p = pages[k];
       if (!p.continued) continue;
       const bool is_last = k + 1 == pages.size();
       const bool whole_block = is_last || pages[k + 1].titled;
-      const auto fill = page_fill(p, whole_block);
+      const auto fill = page_fill(p, whole_block, few_steps, k > 0 ? pages[k - 1].figure_rows : 0);
       if (is_last) last = fill;
       const bool few_figures = std::get<1>(fill) > 0 && std::get<1>(fill) < fewest_continued_lines;
+      // (On a sheet of a few steps a page, a page of a line or two is short
+      // wherever it stands: a step and its citation alone are no page to
+      // turn to.)
+      const bool few_lines = few_steps && p.body_lines < fewest_continued_lines;
       const bool short_page =
-          is_last ? std::get<0>(fill) < 2 : few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines;
+          is_last ? std::get<0>(fill) < 2
+                  : few_lines || (few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines);
       if (short_page || p.parted) short_pages.push_back(p.page);
       if (!short_page && p.parted) ++parted;
     }
@@ -277,17 +300,24 @@ struct balance_plan {
   // Whether every page that held enough rows of figures in `before` still
   // does: a table's first page left with its first row or two moves the
   // fault rather than mends it. A page may give up the row whose parts
-  // opened the next page: the row goes on with them.
+  // opened the next page: the row goes on with them. On a sheet of a few
+  // steps a page, a continued page may keep two after a page of three or
+  // fewer, which is not short of them (page_fill).
   bool keeps_rows_of(const balance_plan& before) const {
     const auto parted = [](const balance_plan& plan, int page) {
       return std::any_of(plan.pages.begin(), plan.pages.end(),
                          [&](const counted_page& p) { return p.page == page && p.parted; });
     };
-    for (const counted_page& was : before.pages)
-      for (const counted_page& now : pages)
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      const counted_page& now = pages[k];
+      const bool two_after_few = few_steps && now.continued && k > 0 && now.figure_rows >= 2 &&
+                                 pages[k - 1].figure_rows <= fewest_continued_lines;
+      for (const counted_page& was : before.pages)
         if (now.page == was.page && was.figure_rows >= fewest_continued_lines &&
-            now.figure_rows < fewest_continued_lines && !(parted(before, was.page + 1) && !parted(*this, was.page + 1)))
+            now.figure_rows < fewest_continued_lines && !two_after_few &&
+            !(parted(before, was.page + 1) && !parted(*this, was.page + 1)))
           return false;
+    }
     return true;
   }
   // The last short page of the part (its place in the row), or -1.
@@ -296,12 +326,14 @@ struct balance_plan {
   // early must not leave the next with notes or labels alone (a table that
   // plans its own break may carry none there), nor keep so little itself
   // that it holds a block's title or a heading alone: that moves the fault
-  // rather than mends it.
+  // rather than mends it. (Nor, on a sheet of a few steps a page, end with
+  // a block's title it did not end with.)
   bool keeps_what(const balance_plan& before) const {
     for (const counted_page& was : before.pages)
       for (const counted_page& now : pages)
         if (now.page == was.page && ((was.figure_rows > 0 && now.figure_rows == 0) ||
-                                     (now.body_lines < fewest_continued_lines && now.body_lines < was.body_lines)))
+                                     (now.body_lines < fewest_continued_lines && now.body_lines < was.body_lines) ||
+                                     (few_steps && now.ends_titled && !was.ends_titled)))
           return false;
     return true;
   }
@@ -403,7 +435,8 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
   const double first_line_height = line_height;
   count_balanced_from(page_id, page_index);
   const std::int16_t pages = count_pages_by_producer(page_id, page_index);
-  balance_plan best(counted_pages());
+  const bool few_steps = few_steps_a_page(page_id);
+  balance_plan best(counted_pages(), few_steps);
   const balance_plan plain = best;
   // A short page (the last, or one before it) takes rows from the pages
   // before it: the page before ends early enough for it to hold more (in
@@ -415,7 +448,10 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
   // first plan that leaves none of these pages short is kept; else the one
   // that leaves fewest short, or the page before the last's own break that
   // fills the last page best, as the balancing always kept.
-  constexpr double depths[] = {0, 6, 10, 14, 2, 4};
+  // (A sheet of a few steps a page also tries a line or three: its steps
+  // take a line or two each.)
+  std::vector<double> depths = {0, 6, 10, 14, 2, 4};
+  if (few_steps) depths.insert(depths.end(), {1, 3});
   std::map<int, double> early;
   bool tried = false;
   for (int below = page_index + pages; pages >= 2 && !best.short_pages.empty();) {
@@ -437,7 +473,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
         std::erase_if(trial, [](const auto& kept) { return kept.second <= 0; });
         tried = true;
         if (count_with_breaks(page_id, page_index, trial, first_line_height) != pages) continue;
-        const balance_plan plan(counted_pages());
+        const balance_plan plan(counted_pages(), few_steps);
         // The last page's own trials (the page before it ends early) are
         // kept when they fill it better; the others only where they leave
         // fewer pages short, the last no emptier, and every page that held
@@ -462,7 +498,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
   // Every page from one on then ends early by as many lines, so that each
   // takes a row or two from the page before it and the short page from
   // them all. Kept only where it leaves fewer pages short, as above.
-  if (pages >= 3 && !best.short_pages.empty() && get_base_font_size() > largest_balanced_pair_font) {
+  if (pages >= 3 && !best.short_pages.empty() && few_rows_a_page()) {
     const int last = page_index + pages - 1;
     const balance_plan paired = best;
     const std::map<int, double> paired_early = early;
@@ -472,7 +508,7 @@ std::int16_t count_pages_balanced(std::int16_t page_id, std::int16_t page_index)
         for (int k = first; k < last; ++k) trial[k] = std::max(trial[k], lines);
         tried = true;
         if (count_with_breaks(page_id, page_index, trial, first_line_height) != pages) continue;
-        const balance_plan plan(counted_pages());
+        const balance_plan plan(counted_pages(), few_steps);
         if (!(plan.faults() < best.faults()) || plan.last < paired.last || !plan.keeps_rows_of(plain) ||
             !plan.keeps_what(plain))
           continue;

@@ -1485,6 +1485,32 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = at_twenty_points,
      .charts = "Summary of Benefits|Actuarial Calculations"},
+    // Sheets at 20 points whose last turned page held one step alone: a gift
+    // annuity's years to report gain (the page before gave up no step, as
+    // it would leave two), an annuity trust's probability of corpus
+    // exhaustion (the payment, the interest and the deduction went on
+    // together, and the probability no page held with them) and the
+    // adjusted value of $1 of an annuity trust valued to the year its
+    // corpus runs out (the step and its citation alone on a middle page,
+    // whose page before had lines to give it).
+    {.name = "GiftAnnuitySheetsAtTwentyPoints",
+     .file = "gift_annuity",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Actuarial Calculations|Non-Charitable Interest Actuarials"},
+    {.name = "AnnuityTrustOf1988SheetsAtTwentyPoints",
+     .file = "every_page_1988_annuity_trust",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Actuarial Calculations"},
+    {.name = "ExhaustedAnnuityTrustSheetsAtTwentyPoints",
+     .file = "crat_2020",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = at_twenty_points,
+     .charts = "Non-Charitable Interest Actuarials"},
 };
 
 // Whether the sanitizer build leaves a case's layout to the normal build: it

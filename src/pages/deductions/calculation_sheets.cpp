@@ -552,7 +552,16 @@ int annuity_trust_steps(const sheet_context& s) {
   // further page with it and the interest step, never alone (nor with the
   // interest alone over the corpus exhaustion steps).
   if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_two_steps_lines(2 + 1 + 1));
-  if (!s.nia && c == 'a' && (has_lives || limited)) check_lines_fit(2 + 1 + 1 + 2);
+  // Where a further page holds these three steps but not the corpus
+  // exhaustion steps under them too (a large font's turned page), the
+  // payment stays with the steps above it and the interest takes the
+  // deduction and those steps along, rather than leave the probability alone
+  // on the sheet's last page.
+  const int exhaustion_lines = 1 + (optlist->exhaust_years[i] > 0 ? 1 : 0) + 2;
+  const bool interest_leads = !s.nia && c == 'a' && has_lives &&
+                              2 + 1 + 1 + 2 + exhaustion_lines > further_page_lines &&
+                              1 + 1 + 2 + exhaustion_lines <= further_page_lines;
+  if (!s.nia && c == 'a' && (has_lives || limited) && !interest_leads) check_lines_fit(2 + 1 + 1 + 2);
   keep_last_steps(true);
   sheet_steps.annual_payment = ++calc_step;
   sheet_money_row(sheet_steps.annual_payment,
@@ -578,6 +587,7 @@ int annuity_trust_steps(const sheet_context& s) {
     else
       text += ")";
     if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_last_step_lines(2 + 1 + 1, 1 + 1));
+    if (interest_leads) check_lines_fit(1 + 1 + 2 + exhaustion_lines);
     sheet_steps.interest = ++calc_step;
     sheet_money_row(sheet_steps.interest, text, option_gift_value(i, s.nia ? 1 : 0), 0, L, W, 1);
   }
