@@ -4474,32 +4474,56 @@ TEST_P(YearTablesInALargeFont, KeepEveryLabelClearOfItsRowsFigures) {
   EXPECT_GT(rows, 0) << "table rows laid out";
 }
 
-// Turned year tables at the font window's largest size, 20 points, set in
-// the 12 points' line: a page holds four year rows under its heads, and the
-// last two years with the total asked a line more room than they take, so
-// that the last years went on to pages of one row each (4, 4, 1, 1 and the
-// total). Every page of such a table that holds years holds two or more.
-TEST(TurnedYearTablesAtTwentyPoints, CarryAFairPartOfTheirYearsOnEveryPage) {
+// Turned year tables in a font above 14.3 points, set in the 12 points'
+// line: a page holds a few year rows under its heads, and the last two years
+// with the total asked a line more room than they take, so that the last
+// years went on to pages of one row each (4, 4, 1, 1 and the total), or the
+// total alone. Every page of such a table that holds years holds two or
+// more, and the total stands under year rows: the projection's year tables
+// of both programs, at 20 points and at 16 under a lowered top.
+TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  const char* const settings =
-      "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 17, 2026'";
-  for (const char* file : {"diagram_one", "estate_single"}) {
-    const std::string name = std::string("TurnedYearTablesAtTwentyPoints_") + file;
+  struct table_case {
+    const char* file;
+    const char* settings;
+    const char* charts;
+  };
+  const char* const life = "VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 17, 2026'";
+  const char* const lead = "VLM_PROBE_PROGRAM_NAME='Lead Trust Projections' VLM_PROBE_DATE='December 17, 2026'";
+  const std::string twenty = std::string("VLM_PROBE_FONT_SIZE=200 ") + life;
+  const std::string twenty_lower = std::string("VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1 ") + life;
+  const std::string sixteen_lowest = std::string("VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=5 ") + lead;
+  const table_case cases[] = {
+      {"diagram_one", twenty.c_str(), "Cash Flow Comparison|Detailed Cash Flow Analysis"},
+      {"estate_single", twenty.c_str(), "Cash Flow Comparison|Detailed Cash Flow Analysis"},
+      // A Taxation Schedule ended 1, 1, 1 and the total.
+      {"diagram_one", twenty_lower.c_str(), "Taxation Schedule"},
+      // The lead trust tables ended 1, 1 and the total, or 1 and the total.
+      {"diagram_lead_0", sixteen_lowest.c_str(), "Detailed Cash Flow Analysis|Taxation Schedule"},
+  };
+  for (const table_case& t : cases) {
+    const std::string name =
+        std::string("TurnedYearTablesInLargeFonts_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
     const layout_case c{.name = name.c_str(),
-                        .file = file,
+                        .file = t.file,
                         .diagrams = "box",
                         .scheme = "Mono",
-                        .settings = settings,
-                        .charts = "Cash Flow Comparison|Detailed Cash Flow Analysis"};
+                        .settings = t.settings,
+                        .charts = t.charts};
     int tables = 0;
     for (const page& p : pages_of(c)) {
       if (p.orientation != 'l' || p.kind != 1) continue;
       int years = 0;
-      for (const auto& [top, line] : text_lines(p)) years += year_row(line) ? 1 : 0;
+      bool total = false;
+      for (const auto& [top, line] : text_lines(p)) {
+        years += year_row(line) ? 1 : 0;
+        total = total || (!line.empty() && line.front()->text == "TOT");
+      }
       if (years > 0 && page_number_line(p) >= 0) ++tables;
-      EXPECT_FALSE(years == 1) << file << ": " << p.name() << " holds one year row";
+      EXPECT_FALSE(years == 1) << name << ": " << p.name() << " holds one year row";
+      EXPECT_FALSE(total && years == 0) << name << ": " << p.name() << " holds the total without a year row";
     }
-    EXPECT_GT(tables, 0) << file << ": turned year tables laid out";
+    EXPECT_GT(tables, 0) << name << ": turned year tables laid out";
   }
 }
 

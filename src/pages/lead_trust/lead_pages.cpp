@@ -1006,7 +1006,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   page_helpers::footing_column footed[MAX_PLANS];
   for (int y = 0; y <= n; ++y) {
     if (past_wanted_page()) break;
-    page_helpers::keep_last_years_with_total(y, n);
+    page_helpers::keep_last_years_with_total(y, n, turned.lines_asked(3));
     if (turned.turn_page() || y == 0) column_heads();
     begin_table_row(2 * plans + 1, m + 4, 13);
     move_to_column(m);
@@ -1018,7 +1018,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     }
     end_columns_advance_lines(1);
   }
-  check_lines_fit(2);
+  check_lines_fit(turned.lines_asked(2));
   if (turned.turn_page()) column_heads();
   advance_lines(1);
   table_bold(true);
@@ -1284,7 +1284,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     if (past_wanted_page()) break;
     const int extra = lead_rate_change_lines(plan, y);
     // The last year row goes with the total row.
-    if (y == n) check_lines_fit(3 + extra + (pv != 0 ? 3 : 0));
+    if (y == n) check_lines_fit(turned.lines_asked(3 + extra + (pv != 0 ? 3 : 0)));
     if (extra == 0 && turned.turn_page()) print_lead_dcf_heads(plan, y - 1, m), advance_lines(1);
     if (extra != 0) {
       check_lines_fit(1 + extra);
@@ -1298,7 +1298,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     income_sum += series_at(income, y);
   }
   // The total and present-value rows never stand on a page without the heads.
-  check_lines_fit(2 + (pv != 0 ? 3 : 0));
+  check_lines_fit(turned.lines_asked(2 + (pv != 0 ? 3 : 0)));
   if (turned.turn_page()) print_lead_dcf_heads(plan, n, m), advance_lines(1);
   write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap);
   if (pv != 0) write_present_value_row(plan, m, pv, swap);
@@ -1744,7 +1744,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   for (int y = 1; y <= n; ++y) {
     if (past_wanted_page()) break;
     // The last year rows go with the total and present-value rows.
-    page_helpers::keep_last_years_with_total(y, n, pv != 0 ? 7 : 3, pv == 0);
+    page_helpers::keep_last_years_with_total(y, n, turned.lines_asked(pv != 0 ? 7 : 3), pv == 0);
     if (turned.turn_page()) {
       print_lead_option_caption(plan, t.left);
       print_lead_tax_heads(plan, t);

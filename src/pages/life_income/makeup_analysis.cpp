@@ -114,7 +114,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[5];
   for (int j = 1; j <= n; ++j) {
-    page_helpers::keep_last_years_with_total(j, n);
+    page_helpers::keep_last_years_with_total(j, n, turned.lines_asked(3));
     if (turned.turn_page()) {
       print_option_caption(slot, t.left, 0);
       heads(t, false);
@@ -131,7 +131,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
     end_columns_advance_lines(1);
   }
   // The total row never stands on a page without the heads.
-  check_lines_fit(2);
+  check_lines_fit(turned.lines_asked(2));
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(t, false);

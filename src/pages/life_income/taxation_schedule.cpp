@@ -172,7 +172,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   page_helpers::footing_column footed[TS_COLUMNS];
   for (int j = 1; j <= n; ++j) {
     if (past_wanted_page()) break;
-    page_helpers::keep_last_years_with_total(j, n, 3, bldlist->pv_rate == 0);
+    page_helpers::keep_last_years_with_total(j, n, turned.lines_asked(3), bldlist->pv_rate == 0);
     if (turned.turn_page()) {
       print_option_caption(slot, t.left, 0);
       heads(j - 1, t);
@@ -197,7 +197,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     ++line;
   }
   // The total row never stands on a page without the heads.
-  check_lines_fit(2);
+  check_lines_fit(turned.lines_asked(2));
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(n, t);
