@@ -796,6 +796,15 @@ const layout_case layout_cases[] = {
     return_charts_at("ReturnsWithGainsLowTopPrincipalKept", "returns_trusts",
                      "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1"),
     return_charts_at("ReturnsGiftAnnuitiesPrincipalKept", "returns_gift_annuities", "VLM_PROBE_FONT_SIZE=140"),
+    // A couple's tables and every option at 14 points a line lower: a turned
+    // table's page held the deduction and the tax savings over room for the
+    // results, which went on to a page of their own, the equivalent rows to
+    // one more. The results stay with their rows; the equivalent rows go on
+    // with the notes that explain them.
+    return_charts_at("ReturnsTwoLivesLowTopLargestFont", "every_page_returns_two_lives",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1"),
+    return_charts_at("ReturnsEveryOptionLowTopLargestFont", "returns_every_option",
+                     "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1"),
     // Every option at 14 points five lines lower and gift annuities at the
     // font window's 14 points as low: on pages of eight lines no turned
     // table a step or three smaller found a plan, and a table broke where
@@ -2404,6 +2413,32 @@ bool opens_with_caption_of(const std::vector<const drawn*>& last, const std::vec
   });
 }
 
+// Whether a continued page goes on with the equivalent rows of a Costs and
+// Returns table (its last rows) and every note under them, after a page that
+// ends with the rate they adjust and had no room left for them. So the
+// results stay with the rows they come of, and the equivalent rows with the
+// notes that explain them: the page reads whole. `body`: the page's lines
+// under its repeated heads; `heads_before`: where those stand on the page
+// before.
+bool equivalent_rows_go_on_whole(const page& before, const std::vector<const std::vector<const drawn*>*>& body,
+                                 int heads_before) {
+  if (body.size() < 2 || body.front()->front()->text != "Equivalent" || before.body_end < 0) return false;
+  const auto lettered = [](const std::vector<const drawn*>& line) {
+    const std::string& tag = line.front()->text;
+    return tag.size() == 3 && tag[0] == '(' && std::islower(static_cast<unsigned char>(tag[1])) != 0 && tag[2] == ')';
+  };
+  std::string last_lettered;
+  for (const auto& [top, line] : text_lines(before))
+    if (top > heads_before && lettered(line)) last_lettered = line.front()->text;
+  // The rows: the label's line and the line under it.
+  int height = 0;
+  for (std::size_t k = 0; k < 2; ++k)
+    for (const drawn* d : *body[k]) height = std::max(height, d->at.bottom - body.front()->front()->at.top);
+  // (A pixel of rounding between the layout's units and the page's.)
+  return last_lettered == "(f)" && height + 1 > before.body_limit - before.body_end &&
+         std::none_of(body.begin() + 2, body.end(), [](const auto* line) { return table_row(*line); });
+}
+
 // Where a table goes on to a further page, the break parts neither a row
 // from the caption lines under it nor the table's end from its body: a
 // continued page does not open with a caption line standing under the label
@@ -2511,7 +2546,8 @@ TEST_P(EveryPage, KeepsATablesRowsWithTheirCaptionsAcrossABreak) {
       for (const drawn* d : line) before_bottom = std::max(before_bottom, d->at.bottom);
     }
     const bool full = p.body_end >= 0 && last_row_top >= 0 && before_bottom - last_row_top > p.body_limit - p.body_end;
-    if (table_goes_on && rows <= 2 && rows_before >= 4 && !full)
+    if (table_goes_on && rows <= 2 && rows_before >= 4 && !full &&
+        !equivalent_rows_go_on_whole(before, body, heads_before))
       report_layout_fault(p, "spill",
                           "goes on with " + std::to_string(rows) + " row(s) of its table (" +
                               std::to_string(rows_before) + " on the page before) and " +
@@ -2605,6 +2641,39 @@ TEST(EveryPageReading, TakesALineOpeningAPageAsACaptionOnlyWithoutARowOfItsOwn) 
     EXPECT_EQ(opens_with_caption_of(before.rbegin()->second, lines.begin()->second, &std::next(lines.begin())->second),
               e.caption)
         << e.what;
+  }
+}
+
+// The equivalent rows going on alone with the notes read whole only where
+// the page before ends with the rate they adjust and had no room for them
+// (two lines, 42 px): with room for them, or after a page that ends with
+// row (d), the results or the rows were parted for nothing.
+TEST(EveryPageReading, TakesTheEquivalentRowsOnAloneOnlyWhenThePageBeforeWasFull) {
+  struct equivalent_case {
+    int room;          // px the page before left under its last line
+    const char* last;  // the lettered row that ends the page before
+    bool whole;
+  };
+  const equivalent_case cases[] = {{30, "(f)", true}, {60, "(f)", false}, {30, "(d)", false}};
+  for (const equivalent_case& c : cases) {
+    const std::string layout =
+        "page l 1 14 1 1 drawn Returns\narea 24 24 1032 792\nbody 471 " + std::to_string(471 + c.room) +
+        "\nT -b 61 333 168 354 Payout Rate\nT -b 419 333 461 354 5.5%\n"
+        "T -- 61 370 84 390 (e)\nT -- 111 370 214 390 Income from\nT -- 416 370 483 390 $2,552\n"
+        "T -b 61 449 80 470 " +
+        c.last + "\nT -b 111 449 246 470 Total Payments\nT -b 416 449 483 470 $17,552\nend\n" +
+        "page l 2 14 2 1 drawn Returns\narea 24 24 1032 792\nbody 520 641\n"
+        "T -- 61 246 120 267 Page 2\nT -b 111 370 214 390 Equivalent\nT -b 416 370 483 390 $22,086\n"
+        "T -b 111 392 214 412 Payments\nT -b 416 392 483 412 7.4%\n"
+        "T -- 61 430 80 448 *\nT -- 111 430 900 448 Adjusted upward because tax-free portion of $9,273 makes\n"
+        "T -- 61 470 500 488 Column 1: payment schedule is annual at end.\nend\n";
+    const std::vector<page> pages = read_layout(layout);
+    ASSERT_EQ(pages.size(), 2u);
+    std::vector<const std::vector<const drawn*>*> body;
+    const auto lines = text_lines(pages[1]);
+    for (const auto& [top, line] : lines)
+      if (top > 246) body.push_back(&line);
+    EXPECT_EQ(equivalent_rows_go_on_whole(pages[0], body, 333), c.whole) << "room " << c.room << " px after " << c.last;
   }
 }
 
@@ -3317,6 +3386,91 @@ TEST(EveryPageSheets, EndNoPageWithARuleAlone) {
         EXPECT_LT(d.at.top, last_text) << p.name() << " ends with a rule at " << d.at.text();
   }
   EXPECT_GT(sheets, 2);
+}
+
+// A Costs and Returns table's column heads (the options' names over their
+// payout rates) are one block with the table's first rows: at 16 and 20
+// points the names once ended a page whose foot had no room for the rest,
+// "Payout Rate" opening the next page, or the whole heads ended it. No page
+// ends with a line of the heads, and where the table starts they stand over
+// its first row. (Turned at 16 points, upright at 20.)
+TEST(EveryPageReturns, KeepTheirHeadsWithTheFirstRows) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct heads_case {
+    const char* name;
+    const char* file;
+    const char* settings;
+    char orientation;
+  };
+  const heads_case cases[] = {
+      {"ReturnsHeadsTwoLives", "every_page_returns_two_lives", "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=4", 'l'},
+      {"ReturnsHeadsSale", "returns_sale", "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=5", 'l'},
+      {"ReturnsHeadsGains", "every_page_returns_gains", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4", 'p'}};
+  // A line of the heads: two texts or more, all bold, no figure of a row.
+  const auto heads_line = [](const std::vector<const drawn*>& line) {
+    return line.size() >= 2 &&
+           std::all_of(line.begin(), line.end(), [](const drawn* d) { return d->bold && !row_figure(*d); });
+  };
+  for (const heads_case& h : cases) {
+    int tables = 0;
+    bool table_started = false;
+    for (const page& p : pages_of(return_charts_at(h.name, h.file, h.settings))) {
+      if (p.kind != 1 || p.orientation != h.orientation) continue;
+      const auto lines = text_lines(p);
+      if (lines.empty()) continue;
+      EXPECT_FALSE(heads_line(lines.rbegin()->second))
+          << h.name << ": " << p.name() << " ends with '" << joined(lines.rbegin()->second) << "'";
+      bool heads = false, row = false;
+      for (const auto& [top, line] : lines) {
+        // A group of options starts under its assumptions.
+        if (joined(line) == "ASSUMPTIONS:") table_started = false;
+        if (heads_line(line))
+          heads = true;
+        else if (heads)
+          row = row || table_row(line);
+      }
+      // The page the table starts on: the assumptions' page, or the next
+      // where that one holds them alone.
+      if (!heads || table_started) continue;
+      table_started = true;
+      ++tables;
+      EXPECT_TRUE(row) << h.name << ": " << p.name() << " starts its table with the heads and no row";
+    }
+    EXPECT_GT(tables, 0) << h.name;
+  }
+}
+
+// Costs and Returns assumption lines at 20 points ("Donor's marginal income
+// tax bracket is 40.8%, 37% for tax savings.", the gains tax if sold) once
+// ran past the right margin, and upright off the paper: they go on in a
+// further line, every word kept.
+TEST(EveryPageReturns, WrapTheirAssumptionsInsideTheRightMargin) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  int wrapped = 0;
+  for (const page& p : pages_of(return_charts_at("ReturnsHeadsGains", "every_page_returns_gains",
+                                                 "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4"))) {
+    if (p.kind != 1) continue;
+    for (const std::string& past : texts_past_the_right_margin(p)) ADD_FAILURE() << p.name() << ": " << past;
+    std::string words;
+    int lines = 0;
+    bool block = false;
+    for (const auto& [top, line] : text_lines(p)) {
+      const std::string text = joined(line);
+      if (text == "ASSUMPTIONS:")
+        block = true;
+      else if (block && (line.front()->bold || holds_figure(line)))
+        break;
+      else if (block) {
+        words += " " + text;
+        ++lines;
+      }
+    }
+    if (words.empty()) continue;
+    EXPECT_NE(words.find("Donor's marginal income tax bracket is 40.8%, 37% for tax savings."), std::string::npos)
+        << p.name() << ":" << words;
+    wrapped += lines > 4 ? 1 : 0;
+  }
+  EXPECT_GT(wrapped, 0);
 }
 
 // A turned chart at 20 points sets its heads and rows in the 12-point font

@@ -647,9 +647,9 @@ TEST(ReturnPagesProbe, SavingsNoteAwayFromRowDNamesNoWrongPage) {
 // Upright tables in large fonts under a lowered top: a page a table goes on
 // to holds three of its labelled rows or more ("(c)", "Capital Gains", ...),
 // or the results (e) and (f), and the equivalent rate stands under the rate
-// (a page once went on with (c) and (d) alone, a third of it empty, or with
-// the equivalent rate alone and the notes, the page before having room for
-// it).
+// or goes on with its notes after a page that ends with the rate (a page
+// once went on with (c) and (d) alone, a third of it empty, or with the
+// equivalent rate alone and the notes, the page before having room for it).
 TEST(ReturnPagesProbe, UprightTablesGoOnWithRowsEnoughToRead) {
   LEAVE_TO_THE_NORMAL_BUILD(
       "lays out these tables' pages (the sanitizer build watches the planner in the every-page cases)");
@@ -672,9 +672,17 @@ TEST(ReturnPagesProbe, UprightTablesGoOnWithRowsEnoughToRead) {
         labelled += label || first == "Capital Gains" || first == "Equivalent" ? 1 : 0;
       }
       const bool results = p.holds("(e)") && p.holds("(f)");
-      EXPECT_TRUE(labelled >= 3 || results)
+      // The equivalent rows may go on alone with the notes that explain
+      // them after a page that ends with the rate they adjust (where that
+      // page has no room for them, which the every-page check measures).
+      const bool equivalent_alone = p.holds("Equivalent") && !p.holds("(f)");
+      bool explained = false;
+      for (const auto& [top, texts] : p.lines)
+        for (const std::string& text : texts) explained = explained || text.rfind("Adjusted upward", 0) == 0;
+      const bool after_the_rate = pages[at - 1].holds("(f)") && explained;
+      EXPECT_TRUE(labelled >= 3 || results || (equivalent_alone && after_the_rate))
           << p.head << " #" << p.index + 1 << " goes on with " << labelled << " labelled row(s)";
-      EXPECT_FALSE(p.holds("Equivalent") && !p.holds("(f)"))
+      EXPECT_FALSE(equivalent_alone && !after_the_rate)
           << p.head << " #" << p.index + 1 << " holds the equivalent rate without the rate";
     }
     EXPECT_GT(continued, 0);

@@ -352,6 +352,10 @@ void write_result_notes(const page_layout& p, const return_figures& f, std::size
 
 // ---- the assumption block
 
+// A line of the assumptions: in a large font a long one goes on in a
+// further line rather than run past the right margin.
+void assumption_line(const std::string& text, int left) { print_note(text, left, 0); }
+
 void property_line(int left, int width) {
   const double principal = new60list->principal[0], basis = new60list->cost_basis[0];
   const int kind = new62list->property_type[0];
@@ -375,7 +379,7 @@ void property_line(int left, int width) {
   text += dollars(principal);
   if (kind >= 1 && kind <= 3) text += " with a cost basis of " + dollars(basis);
   text += ".";
-  print_text_line(text.c_str(), left, 1);
+  assumption_line(text, left);
 }
 
 void gain_tax_lines(const page_layout& p, bool any_cost_of_sale) {
@@ -408,14 +412,14 @@ void gain_tax_lines(const page_layout& p, bool any_cost_of_sale) {
       const std::string text =
           std::string(is_ordinary_income_property() ? "Ordinary gains tax of " : "Short term capital gains tax of ") +
           dollars(st) + " (" + percent3(r_i) + " bracket)" + " if sold by donor.";
-      print_text_line(text.c_str(), p.left, 1);
+      assumption_line(text, p.left);
     } else if (lt > 0) {
       const std::string text =
           "Long term capital gains tax of " + dollars(lt) + " (" + percent3(r_g) + " bracket)" + " if sold by donor.";
-      print_text_line(text.c_str(), p.left, 1);
+      assumption_line(text, p.left);
     }
   }
-  if (bracket_line) print_text_line(("Donor's capital gains tax bracket is " + percent3(r_g) + ".").c_str(), p.left, 1);
+  if (bracket_line) assumption_line("Donor's capital gains tax bracket is " + percent3(r_g) + ".", p.left);
 }
 
 // A table's option heads under their double rule; a page the table runs
@@ -444,7 +448,7 @@ void print_return_assumptions(const page_layout& p, std::int16_t page_id, bool a
   const double r_i = donor_income_tax_rate(), r_d = donor_deduction_tax_rate();
   std::string line = "Donor's marginal income tax bracket is " + percent3(r_i);
   line += r_i == r_d ? "." : ", " + percent3(r_d) + " for tax savings.";
-  print_text_line(line.c_str(), p.left, 1);
+  assumption_line(line, p.left);
   gain_tax_lines(p, any_cost_of_sale);
   (void)page_id;
   if (!table) return;
@@ -664,6 +668,19 @@ double rule_room_asked(const page_layout& p, const table_rows_needed& n) {
   return (p.tight ? 0 : line_height) + rule + 2 * line_height;
 }
 
+// How far under y the page's lines may reach: lines_fit tells it in whole
+// lines, and the last part of a line to a hair.
+double room_below(double y) {
+  const int whole = lines_free_below(y);
+  if (whole == 0) return 0;
+  double fits = y + (whole - 1) * line_height, full = y + whole * line_height;
+  for (int step = 0; step < 30; ++step) {
+    const double middle = (fits + full) / 2;
+    (lines_free_below(middle) >= 1 ? fits : full) = middle;
+  }
+  return fits + line_height - y;
+}
+
 // The page-full test for `height` under the pen, to the part of a line.
 void check_room_fits(double height) {
   const int whole = static_cast<int>(std::floor(height / line_height + 0.001));
@@ -698,12 +715,19 @@ void write_part(const page_layout& p, const return_figures& f, const table_rows_
     case 'f': {
       // 10. The rule stands over the row under it: they go on to the next
       // page together.
+      const int page_before = page_counter;
       if (breaks) take_table_break();
-      check_room_fits(rule_room_asked(p, n));
+      const double asked = rule_room_asked(p, n);
+      check_room_fits(asked);
       // A break left pending (by the rows above, or the test just made) is
       // taken before the rule, which no text follows on this page.
       take_table_break();
-      if (!p.tight) advance_lines(1);
+      // (Where the page the table went on to is too short under its heads
+      // for the blank line too, the rule follows the heads: the blank would
+      // send the rows on again and leave this page the heads and the rule
+      // alone.)
+      const bool short_page = page_counter != page_before && room_below(pos_y) + 0.001 * line_height < asked;
+      if (!p.tight && !short_page) advance_lines(1);
       draw_rule('_', p.left, p.width, 1);
       return_rows(p, f);
       return;
@@ -762,7 +786,8 @@ struct table_plan {
   // rows (0: the notes stand whole under them).
   std::size_t notes_from = 0;
   // Each page the table goes on to holds three rows or more, and the
-  // equivalent rate stands under the rate it adjusts.
+  // equivalent rate stands under the rate it adjusts (or goes on with every
+  // note under it, after a page that ends with that rate).
   bool settled = false;
   // The first page holds the table's first row alone where the next fits.
   bool lone_first = false;
@@ -940,7 +965,18 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
             pages.back().height + notes.own[k] - line_height / 4 <= reach(pages.size() - 1) + notes_spare * line_height)
           continue;
       }
-      bool fits = true, settled = results_together;
+      // The equivalent rows going on alone under the heads, after a page
+      // that ends with the rate they adjust and has no room for them (even
+      // in the line it keeps to spare), with every note under them, read
+      // whole: the notes explain them, and the results stay with the rows
+      // they come of.
+      const auto equivalent_block = [&](std::size_t at) {
+        // (The rows: the equivalent's line and the line under it.)
+        return at + 1 == pages.size() && k == note_count && parts[pages[at].from].part == 'q' &&
+               pages[at - 1].last == 'f' &&
+               pages[at - 1].height + 2 * line_height > (at == 1 ? first_reach : next_reach) + 0.001 * line_height;
+      };
+      bool fits = true, settled = true;
       std::vector<std::size_t> counts;
       for (std::size_t at = 0; at < pages.size() && fits; ++at) {
         const int used = lines(std::max(pages[at].height - pages[at].blank, pages[at].reach));
@@ -954,8 +990,9 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
         if (at > 0)
           fits = fits && used >= 3 &&
                  pages[at].height - pages[at].blank > reach(at - 1) - pages[at - 1].height + 0.001 * line_height;
-        if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4);
-        if (at > 0 && pages[at].labelled < 3) settled = false;
+        const bool whole_block = at > 0 && equivalent_block(at);
+        if (at > 0 && rows_to_read) fits = fits && (pages[at].rows >= 3 || pages[at - 1].rows < 4 || whole_block);
+        if (at > 0 && (pages[at].labelled < 3 || parts[pages[at].from].part == 'q') && !whole_block) settled = false;
         counts.push_back(pages[at].count);
       }
       // The first page holds its first row alone though it has room for the
@@ -993,19 +1030,6 @@ table_plan plan_table_pages(const std::vector<table_part_size>& parts, double ta
     }
   }
   return best;
-}
-
-// How far under y the page's lines may reach: lines_fit tells it in whole
-// lines, and the last part of a line to a hair.
-double room_below(double y) {
-  const int whole = lines_free_below(y);
-  if (whole == 0) return 0;
-  double fits = y + (whole - 1) * line_height, full = y + whole * line_height;
-  for (int step = 0; step < 30; ++step) {
-    const double middle = (fits + full) / 2;
-    (lines_free_below(middle) >= 1 ? fits : full) = middle;
-  }
-  return fits + line_height - y;
 }
 
 std::int16_t stop_page() {
@@ -1340,6 +1364,26 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
         page_font();
       plan_in_font();
     }
+  }
+  // The heads are one block with the table's first rows (a sale's, else the
+  // principal's): where this page has no room for them all, the table
+  // starts the next page rather than leave the heads, or part of them, at
+  // this one's foot.
+  if (plan.pages == 0 && !table_on_next_page && auto_page_breaks && line_height > 0) {
+    const table_rows_needed n = rows_needed(p, f);
+    const char first_part = n.sale_tax ? 'a' : 'b';
+    const double opening = pen_travel([&] {
+                             heads();
+                             write_part(p, f, n, first_part);
+                           }) -
+                           trailing_blank_lines(p, n, first_part) * line_height;
+    pos_y = heads_top;
+    const double next_top = [&] {
+      const in_page_font page;
+      return continued_body_top(heads_top - assumptions);
+    }();
+    const auto holds = [&](double top) { return room_below(top) + 0.001 * line_height >= opening; };
+    table_on_next_page = !holds(heads_top) && holds(next_top);
   }
   pos_y = heads_top;
   if (table_on_next_page) {
