@@ -313,13 +313,16 @@ void print_lead_plan_heads(int plans, int column, int width) {
                                                                            static_cast<int>(head_text(row, i).size())));
   // Counted in letters, a block is narrower than its widest line in a large
   // font: that line ran into the next plan's heads, the last plan's past
-  // the right margin. The heads step down until each line fits its block.
+  // the right margin. The heads step down until each line fits its block
+  // and the column after it: a line wider than its block starts where the
+  // block does and ends past it, and up to a column past it (as at 14
+  // points) it keeps clear of the next plan's block and of the margin.
   const double page = get_font_scale();
   double scale = page;
   for (int i = 0; i < plans; ++i) {
     std::vector<std::string> lines;
     for (int row = 0; row < 4; ++row) lines.push_back(head_text(row, i));
-    scale = std::min(scale, year_table_font_scale({}, lines, blocks[static_cast<std::size_t>(i)]));
+    scale = std::min(scale, year_table_font_scale({}, lines, blocks[static_cast<std::size_t>(i)] + 2));
   }
   set_font_bold(scale);
   for (int row = 0; row < 4; ++row) {
@@ -967,16 +970,20 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   std::vector<std::string> payee = head_lines(organization, 10);
   payee.insert(payee.begin(), "Payout to");
   // The table's font steps down where a larger presentation font would run
-  // a head or a total (in bold) into the next column, the last past the
-  // right margin; the rows keep the page's line.
+  // a head or a figure (the first year's with "$", the totals in bold) into
+  // the next column, the last past the right margin; the rows keep the
+  // page's line.
   std::vector<std::string> principal_figures, payment_figures, captions;
   for (int i = 0; i < plans; ++i) {
     char figure[64];
-    format_number(principal[i][static_cast<std::size_t>(n)], figure, 0, 0, 1);
+    format_number(principal[i][0], figure, 0, 0, 1);
     principal_figures.emplace_back(figure);
-    double sum = 0;
+    double sum = 0, largest = 0;
+    for (double x : principal[i]) largest = std::max(largest, std::fabs(x));
+    format_number(largest, figure, 0, 0, 0);
+    principal_figures.emplace_back(figure);
     for (double x : payments[i]) sum += x;
-    format_number(sum, figure, 0, 0, 1);
+    format_number(sum, figure, 0, 0, 0);
     payment_figures.emplace_back(figure);
     captions.push_back(lead_payout_text(i, payout_rate_decimals, false));
     if (const lead_plan_descriptor* d = descriptor(i))
