@@ -4419,11 +4419,11 @@ TEST(TurnedYearTablesAtTwentyPoints, CarryAFairPartOfTheirYearsOnEveryPage) {
 // lead trust's Cash Flow Comparison, Unitrust Makeup Analysis), the option
 // and plan heads (a lead trust's Summary of Benefits, the estate
 // comparison's "Credit Shelter &"), a line graph's value labels on a short
-// plot, and an estate drawing's words at its right edge, upright and
-// turned ("Payments to you", "portion of payments").
+// plot, and a turned estate drawing's words at its right edge ("portion of
+// payments").
 const layout_case twenty_point_cases[] = {
-    {"EstateMarriedPicturesTwentyPoints", "estate_married", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
-     nullptr, "VLM_PROBE_FONT_SIZE=200"},
+    {"EstateMarriedTwentyPoints", "estate_married", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=200"},
     {"LeadTrustsTwentyPoints", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=200"},
     {"MakeupRateChangesTwentyPoints", "makeup_rate_changes", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -4436,7 +4436,7 @@ class TextsInTheLargestFonts : public ::testing::TestWithParam<layout_case> {};
 
 // Every text of every page stands inside the printable area and ends inside
 // the right margin, and no two texts print over each other. The estate
-// charts' rows are left to the checks of the charts.
+// charts' rows and the diagrams' boxes are left to their own checks.
 TEST_P(TextsInTheLargestFonts, StayInsideTheMarginsAndClearOfEachOther) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
@@ -4450,7 +4450,8 @@ TEST_P(TextsInTheLargestFonts, StayInsideTheMarginsAndClearOfEachOther) {
                                          << " is outside the printable area " << p.area.text();
         texts.push_back(&d);
       }
-    if (p.title == "Estate with Charitable Plan" || p.title == "Estate without Charitable Plan") continue;
+    if (p.kind == 4 || p.title == "Estate with Charitable Plan" || p.title == "Estate without Charitable Plan")
+      continue;
     for (std::size_t i = 0; i < texts.size(); ++i)
       for (std::size_t j = i + 1; j < texts.size(); ++j)
         if (overprint(texts[i]->at, texts[j]->at))

@@ -221,11 +221,6 @@ box text(const std::string& words, int l, int t, int r, int b, int code) {
   draw_diagram_text(words.c_str(), l, t, r, b, code, out.left, out.top, out.right, out.bottom);
   return out;
 }
-// Whether words centred between l and r run past `edge` (the drawing's
-// right edge, diagram units) in the font in force.
-bool past_right_edge(const std::string& words, int l, int r, int edge) {
-  return diagram_to_device_x((l + r) / 2.0, false) + widest_line(words) / 2.0 > diagram_to_device_x(edge, false);
-}
 
 // The frame all estate diagrams share: the heading, the scale, the grid of
 // `rows` rows and 6 columns, and at the end the plain font and the column
@@ -259,6 +254,15 @@ frame begin_frame(std::int16_t page_id, const std::string& title, int rows, std:
   f.Wd = f.g.drawing_width;
   f.Wp = graph_area_width;
   return f;
+}
+
+// Whether words centred between l and r run past a turned drawing's right
+// edge, the margin, in the font in force. (An upright drawing is narrower
+// than the page: the margin stands right of it.)
+bool past_right_edge(const frame& f, const std::string& words, int l, int r) {
+  if (f.portrait) return false;
+  const int centre = (l + r) / 2;
+  return !diagram_text_fits(words.c_str(), 2 * centre - f.Wp, 0, f.Wp, 0, TOP_CENTRED);
 }
 
 std::int16_t end_frame(const frame& f) {
@@ -394,13 +398,12 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   if (spend_text) {
     const std::string words =
         f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
-    // Centred under a plan at the drawing's right edge, in a large font the
-    // words ran past it: they step down until they end inside it.
-    const int edge = f.portrait ? f.Wd : f.Wp;
+    // Centred under a plan at a turned drawing's right edge, in a large font
+    // the words ran past it: they step down until they end inside it.
     draw_diagram_texts_fitting(
         [&] {
           diag_label_font();
-          return past_right_edge(words, plan.left, plan.right, edge);
+          return past_right_edge(f, words, plan.left, plan.right);
         },
         [&] {
           diag_label_font();
@@ -733,11 +736,11 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   // smaller to leave the arrow's head room under them. Where no smaller
   // size leaves it, they keep their size and the arrow's pieces that would
   // cross them are left out.
-  // In a large font the words ran past the drawing's right edge: whatever
-  // else, they step down until they end inside it.
+  // In a large font the words ran past a turned drawing's right edge:
+  // whatever else, they step down until they end inside it.
   const auto past_edge = [&] {
     diag_label_font();
-    return past_right_edge(words, 5 * W, 6 * W, f.portrait ? f.Wd : f.Wp);
+    return past_right_edge(f, words, 5 * W, 6 * W);
   };
   const auto crowded = [&] {
     if (past_edge()) return true;
@@ -820,13 +823,13 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
       words = home(k) ? "Live in\nthe home\n" : "Use of\nthe farm\n";
     else
       words = payments_text(k, numbers, "Payments to you\nor others\n") + (numbers ? "\n" : "");
-    // In a large font the words ran past the drawing's right edge: they
-    // step down until they end inside it.
+    // In a large font the words ran past a turned drawing's right edge:
+    // they step down until they end inside it.
     box pay;
     draw_diagram_texts_fitting(
         [&] {
           diag_label_font();
-          return past_right_edge(words, 5 * W, 6 * W, f.portrait ? f.Wd : f.Wp);
+          return past_right_edge(f, words, 5 * W, 6 * W);
         },
         [&] {
           diag_label_font();
