@@ -4681,6 +4681,57 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
   }
 }
 
+// ---- 16 and 20 points
+
+// Cases in the two largest presentation fonts whose heads, graphs and
+// drawings' words once left the paper or printed over each other: the
+// upright year tables' heads and totals (Detailed Cash Flow Analysis, a
+// lead trust's Cash Flow Comparison, Unitrust Makeup Analysis), the option
+// and plan heads (a lead trust's Summary of Benefits, the estate
+// comparison's "Credit Shelter &"), a line graph's value labels on a short
+// plot, and a turned estate drawing's words at its right edge ("portion of
+// payments").
+const layout_case twenty_point_cases[] = {
+    {"EstateMarriedTwentyPoints", "estate_married", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=200"},
+    {"LeadTrustsTwentyPoints", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=200"},
+    {"MakeupRateChangesTwentyPoints", "makeup_rate_changes", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=200"},
+    {"EstateReinvestedPicturesSixteenPoints", "estate_married_reinvested", "picture", "ClrLight", nullptr, nullptr,
+     nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=160"},
+};
+
+class TextsInTheLargestFonts : public ::testing::TestWithParam<layout_case> {};
+
+// Every text of every page stands inside the printable area and ends inside
+// the right margin, and no two texts print over each other. The estate
+// charts' rows and the diagrams' boxes are left to their own checks.
+TEST_P(TextsInTheLargestFonts, StayInsideTheMarginsAndClearOfEachOther) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::vector<page>& pages = pages_of(GetParam());
+  ASSERT_FALSE(pages.empty());
+  for (const page& p : pages) {
+    for (const std::string& past : texts_past_the_right_margin(p)) ADD_FAILURE() << p.name() << ": " << past;
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T') {
+        EXPECT_TRUE(d.at.inside(p.area)) << p.name() << ": '" << d.text << "' at " << d.at.text()
+                                         << " is outside the printable area " << p.area.text();
+        texts.push_back(&d);
+      }
+    if (p.kind == 4 || p.title == "Estate with Charitable Plan" || p.title == "Estate without Charitable Plan")
+      continue;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        if (overprint(texts[i]->at, texts[j]->at))
+          ADD_FAILURE() << p.name() << ": '" << texts[i]->text << "' at " << texts[i]->at.text() << " and '"
+                        << texts[j]->text << "' at " << texts[j]->at.text() << " overprint";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextsInTheLargestFonts, ::testing::ValuesIn(twenty_point_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, DiagramsInTheLargestFont, ::testing::ValuesIn(largest_font_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Cases, YearTablesInALargeFont, ::testing::ValuesIn(large_font_table_cases),

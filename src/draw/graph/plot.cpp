@@ -142,13 +142,25 @@ void draw_graph_labels(const graph_params& g, const axis_params& c, const axis_p
   plot_layout_t& p = plot_layout;
   int cx = p.left, cy = p.bottom;
   if (v.label_count > 0) {
-    const int half_height = facts_of(v.label_font).height / 2;
+    const int height = facts_of(v.label_font).height, half_height = height / 2;
+    const auto label_y = [&](int k) {
+      return v.label_count > 1 ? spread(p.bottom, p.top, 0, v.label_count - 1, k) : p.bottom;
+    };
+    // On a plot too short for its labels to stand apart (a large font on a
+    // graph the page left little room) a label within its height of the
+    // one above it is left out, from the top down: the top one tells the
+    // scale.
+    std::vector<bool> shown(static_cast<std::size_t>(v.label_count), true);
+    for (int k = v.label_count - 2, above = label_y(v.label_count - 1); k >= 0; --k) {
+      shown[static_cast<std::size_t>(k)] = label_y(k) - above >= height;
+      if (shown[static_cast<std::size_t>(k)]) above = label_y(k);
+    }
     int widest = 0;
     for (int k = 0; k < v.label_count; ++k) {
       const char* text = label_of(v, k);
       const int e = width_of(v.label_font, text) + v.tick_length + v.label_gap;
-      const int y = v.label_count > 1 ? spread(p.bottom, p.top, 0, v.label_count - 1, k) : p.bottom;
-      draw_graph_text(v.label_font, text, v.label_color, to16(p.left - e), to16(y + half_height));
+      if (shown[static_cast<std::size_t>(k)])
+        draw_graph_text(v.label_font, text, v.label_color, to16(p.left - e), to16(label_y(k) + half_height));
       widest = std::max(widest, e);
     }
     cx -= widest;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/result_records.h"
@@ -15,6 +16,7 @@
 #include "output/line_writer.h"
 #include "output/output_state.h"
 #include "pages/common/page_helpers.h"
+#include "pages/common/projection_tables.h"
 #include "shell/numbers.h"
 
 namespace {
@@ -52,24 +54,31 @@ void print_option_column_heads(int left, int total_width, int annuity_blank) {
   const int count = option_count();
   if (count == 0) return;
   const int column = row_column_width(total_width, count);
-  set_font_bold(get_font_scale());
+  std::vector<std::string> texts[3];
+  for (int i = 0; i < count; ++i) {
+    const char letter = optlist->optchar[i];
+    texts[0].emplace_back(text_of(optlist->short_name1[i]));
+    texts[1].emplace_back(text_of(optlist->short_name2[i]));
+    if (letter_in(letter, "skpxhebrqo") || (annuity_blank && letter >= 'c' && letter <= 'h')) {
+      texts[2].emplace_back(" ");
+    } else {
+      char rate[48];
+      format_payout_rate(rate, optlist->interest[i]);
+      texts[2].emplace_back(rate);
+    }
+  }
+  // In a large font a name wider than its column ran into the next one's,
+  // the last past the right margin: the heads step down as the year
+  // tables' figures do.
+  const double page = get_font_scale();
+  std::vector<std::string> all;
+  for (const auto& line : texts) all.insert(all.end(), line.begin(), line.end());
+  set_font_bold(year_table_font_scale({}, all, column));
   for (int line = 0; line < 3; ++line) {
     begin_table_row(count + 1, left, column);
     move_to_column_end_cell(left);
     for (int i = 0; i < count; ++i) {
-      std::string text;
-      const char letter = optlist->optchar[i];
-      if (line == 0) {
-        text = text_of(optlist->short_name1[i]);
-      } else if (line == 1) {
-        text = text_of(optlist->short_name2[i]);
-      } else if (letter_in(letter, "skpxhebrqo") || (annuity_blank && letter >= 'c' && letter <= 'h')) {
-        text = " ";
-      } else {
-        char rate[48];
-        format_payout_rate(rate, optlist->interest[i]);
-        text = rate;
-      }
+      const std::string& text = texts[line][static_cast<std::size_t>(i)];
       if (i + 1 < count)
         write_centered_cell(text.c_str(), column);
       else
@@ -77,7 +86,7 @@ void print_option_column_heads(int left, int total_width, int annuity_blank) {
     }
     end_columns_advance_lines(line == 2 ? 2 : 1);
   }
-  set_font_plain(get_font_scale());
+  set_font_plain(page);
 }
 
 void print_discounted_amount_row(const char* label, const double* amounts, int count, double rate, int years, int left,

@@ -256,6 +256,15 @@ frame begin_frame(std::int16_t page_id, const std::string& title, int rows, std:
   return f;
 }
 
+// Whether words centred between l and r run past a turned drawing's right
+// edge, the margin, in the font in force. (An upright drawing is narrower
+// than the page: the margin stands right of it.)
+bool past_right_edge(const frame& f, const std::string& words, int l, int r) {
+  if (f.portrait) return false;
+  const int centre = (l + r) / 2;
+  return !diagram_text_fits(words.c_str(), 2 * centre - f.Wp, 0, f.Wp, 0, TOP_CENTRED);
+}
+
 std::int16_t end_frame(const frame& f) {
   diag_plain_font();
   end_graph_page(f.portrait ? 0 : 1);
@@ -389,12 +398,23 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   if (spend_text) {
     const std::string words =
         f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
-    if (f.portrait)
-      S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr, TOP_CENTRED);
-    else if (twin)
-      S = text(words, plan.left, f.H + gy, plan.right, f.H + f.H / 2 + gy, CENTRED);
-    else
-      S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr + Hr / 4, CENTRED);
+    // Centred under a plan at a turned drawing's right edge, in a large font
+    // the words ran past it: they step down until they end inside it.
+    draw_diagram_texts_fitting(
+        [&] {
+          diag_label_font();
+          return past_right_edge(f, words, plan.left, plan.right);
+        },
+        [&] {
+          diag_label_font();
+          if (f.portrait)
+            S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr, TOP_CENTRED);
+          else if (twin)
+            S = text(words, plan.left, f.H + gy, plan.right, f.H + f.H / 2 + gy, CENTRED);
+          else
+            S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr + Hr / 4, CENTRED);
+        });
+    diag_label_font();
     draw_arrow_shaft(Pc, B.top - (!f.portrait && !twin ? 5 * gy : 3 * gy), Pc, S.top - gy);
   }
   const int left = f.portrait ? f.Wd - W : f.Wp - W, right = f.portrait ? f.Wd : f.Wp;
@@ -716,8 +736,14 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   // smaller to leave the arrow's head room under them. Where no smaller
   // size leaves it, they keep their size and the arrow's pieces that would
   // cross them are left out.
-  const auto crowded = [&] {
+  // In a large font the words ran past a turned drawing's right edge:
+  // whatever else, they step down until they end inside it.
+  const auto past_edge = [&] {
     diag_label_font();
+    return past_right_edge(f, words, 5 * W, 6 * W);
+  };
+  const auto crowded = [&] {
+    if (past_edge()) return true;
     if (!charitable) return false;
     const int bottom = diagram_text_bottom(words.c_str(), 5 * W, H / 2, 6 * W, yb, CENTRED);
     return bottom > O.top - 2 * gy || H / 2 + yb - bottom < plan.bottom + gy / 2;
@@ -730,7 +756,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   if (diagram_texts_fit_when_smallest(crowded))
     draw_diagram_texts_fitting(crowded, write_words);
   else
-    write_words();
+    draw_diagram_texts_fitting(past_edge, write_words);
   diag_label_font();
   if (pay.top - gy >= plan.bottom + gy) draw_arrow_shaft(Pc, plan.bottom + gy, Pc, pay.top - gy);
   if (!charitable) {
@@ -797,7 +823,19 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
       words = home(k) ? "Live in\nthe home\n" : "Use of\nthe farm\n";
     else
       words = payments_text(k, numbers, "Payments to you\nor others\n") + (numbers ? "\n" : "");
-    const box pay = text(words, 5 * W, 2 * H, 6 * W, yb, CENTRED);
+    // In a large font the words ran past a turned drawing's right edge:
+    // they step down until they end inside it.
+    box pay;
+    draw_diagram_texts_fitting(
+        [&] {
+          diag_label_font();
+          return past_right_edge(f, words, 5 * W, 6 * W);
+        },
+        [&] {
+          diag_label_font();
+          pay = text(words, 5 * W, 2 * H, 6 * W, yb, CENTRED);
+        });
+    diag_label_font();
     const box plan = element(TEXT_BOX, 5 * W, H, 6 * W, 2 * H, plan_caption(page_id, k), "", 13, 6);
     draw_arrow(donor.right + gx, donor_middle, plan.left - gx, donor_middle);
     text(numbers ? "Property\n" + diagram_money(ev::gross_principal(k)) : "Property", W / 2 + 3 * W, H, W / 2 + 4 * W,

@@ -130,7 +130,12 @@ void ws_row(int m, int columns, const char* label, std::optional<double> will, s
 }
 
 void ws_heads(int m, const std::vector<std::vector<const char*>>& lines) {
-  bold(true);
+  // In a large presentation font a head wider than its column ran past the
+  // page's right margin: the heads step down until each fits its column.
+  std::vector<std::string> texts;
+  for (const auto& line : lines) texts.insert(texts.end(), line.begin(), line.end());
+  const double page = get_font_scale();
+  set_font_bold(year_table_font_scale({}, texts, ws_column));
   for (const auto& line : lines) {
     begin_table_row(static_cast<int>(line.size()) + 1, m + ws_head_left, ws_column);
     move_to_column_end_cell(m + ws_head_left);
@@ -142,7 +147,7 @@ void ws_heads(int m, const std::vector<std::vector<const char*>>& lines) {
     }
     end_columns_advance_lines(1);
   }
-  bold(false);
+  set_font_plain(page);
   advance_lines(1);
 }
 

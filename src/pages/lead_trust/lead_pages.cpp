@@ -311,6 +311,20 @@ void print_lead_plan_heads(int plans, int column, int width) {
     for (int row = 0; row < 4; ++row)
       blocks[static_cast<std::size_t>(i)] = std::min<int>(w, std::max<int>(blocks[static_cast<std::size_t>(i)],
                                                                            static_cast<int>(head_text(row, i).size())));
+  // Counted in letters, a block is narrower than its widest line in a large
+  // font: that line ran into the next plan's heads, the last plan's past
+  // the right margin. The heads step down until each line fits its block
+  // and the column after it: a line wider than its block starts where the
+  // block does and ends past it, and up to a column past it (as at 14
+  // points) it keeps clear of the next plan's block and of the margin.
+  const double page = get_font_scale();
+  double scale = page;
+  for (int i = 0; i < plans; ++i) {
+    std::vector<std::string> lines;
+    for (int row = 0; row < 4; ++row) lines.push_back(head_text(row, i));
+    scale = std::min(scale, year_table_font_scale({}, lines, blocks[static_cast<std::size_t>(i)] + 2));
+  }
+  set_font_bold(scale);
   for (int row = 0; row < 4; ++row) {
     begin_table_row(plans + 1, column, w);
     move_to_column_end_cell(column);
@@ -337,7 +351,7 @@ void print_lead_plan_heads(int plans, int column, int width) {
     end_columns_advance_lines(1);
   }
   advance_lines(1);
-  table_bold(false);
+  set_font_plain(page);
 }
 
 // ---- the heading and assumptions block
@@ -950,7 +964,36 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   set_footer_params(totlist, 1, 0, m, w, 2);
   projection_assumptions_block(0, 0, id);
   const double page_scale = get_font_scale();
-  turned_year_table turned(page_scale);
+  const std::string organization = diagram_organization_name();
+  // "Payout to" and the organization's name, a line a word group that fits
+  // the column; the principal's head stands on the last two lines.
+  std::vector<std::string> payee = head_lines(organization, 10);
+  payee.insert(payee.begin(), "Payout to");
+  // The table's font steps down where a larger presentation font would run
+  // a head or a figure (the first year's with "$", the totals in bold) into
+  // the next column, the last past the right margin; the rows keep the
+  // page's line.
+  std::vector<std::string> principal_figures, payment_figures, captions;
+  for (int i = 0; i < plans; ++i) {
+    char figure[64];
+    format_number(principal[i][0], figure, 0, 0, 1);
+    principal_figures.emplace_back(figure);
+    double sum = 0, largest = 0;
+    for (double x : principal[i]) largest = std::max(largest, std::fabs(x));
+    format_number(largest, figure, 0, 0, 0);
+    principal_figures.emplace_back(figure);
+    for (double x : payments[i]) sum += x;
+    format_number(sum, figure, 0, 0, 0);
+    payment_figures.emplace_back(figure);
+    captions.push_back(lead_payout_text(i, payout_rate_decimals, false));
+    if (const lead_plan_descriptor* d = descriptor(i))
+      for (const char* caption : d->caption)
+        if (caption != nullptr) captions.emplace_back(caption);
+  }
+  const KeptLinePitch pitch(page_scale);
+  turned_year_table turned(
+      std::min({year_table_font_scale({"Year-End", "Principal"}, principal_figures, 12),
+                year_table_font_scale(payee, payment_figures, 10), year_table_font_scale({}, captions, 23)}));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table((pv != 0 ? 1 : 2) + 4 + 1 + 4 + 1, n + 1);
   turned.turn_page();
@@ -976,11 +1019,6 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   }
   advance_lines(1);
   table_bold(false);
-  const std::string organization = diagram_organization_name();
-  // "Payout to" and the organization's name, a line a word group that fits
-  // the column; the principal's head stands on the last two lines.
-  std::vector<std::string> payee = head_lines(organization, 10);
-  payee.insert(payee.begin(), "Payout to");
   const int head_rows = static_cast<int>(payee.size());
   const auto column_heads = [&] {
     const TableHeads heads;
@@ -1266,7 +1304,27 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   cost_of_sale_note(leadin->yr, n, leadin->flags[plan], m, w);
   management_fee_note(leadin->princ_fees[plan], leadin->inc_fees[plan], leadin->flat_fees[plan], m, w);
   const double page_scale = get_font_scale();
-  turned_year_table turned(page_scale);
+  // The table's font steps down where a larger presentation font would run
+  // a head or a total (in bold, with "$") into the next column, the last
+  // past the right margin; the rows keep the page's line.
+  std::vector<std::string> heads = head_lines(diagram_organization_name(), dcf_column - 1), figures;
+  heads.insert(heads.end(), {"Capital", "Apprec.", "Income", "Payout to", "Mgmt", "Fees", "Year-End", "Principal",
+                             "Income Tax", "Donor", "Trust", "Family"});
+  const auto add_figure = [&figures](double x) {
+    char text[64];
+    format_number(x, text, 0, 0, 1);
+    figures.emplace_back(text);
+  };
+  double largest = 0;
+  for (int y = 0; y <= n; ++y) {
+    largest = std::max(largest, std::fabs(series_at(principal, y)));
+    heads.push_back(rate_text(leadin->appreciation[plan][y]));
+    heads.push_back(rate_text(leadin->yield[plan][y]));
+  }
+  add_figure(largest);
+  for (const double* column : {income, tax, fees, payout, appreciation}) add_figure(series_sum(column, n));
+  const KeptLinePitch pitch(page_scale);
+  turned_year_table turned(year_table_font_scale(heads, figures, dcf_column));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table((pv != 0 ? 1 : 2) + 1 + 2 + 3 + 1, n + 1);
   turned.turn_page();
@@ -1721,17 +1779,35 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   const bool lives = agelist->num_lives != 0;
   set_footer_params(totlist, 1, lives, t.left, w, 2);
   projection_assumptions_block(plan, 1, id);
+  const int slots[5] = {yr_ordinary, yr_qualified, yr_gain, yr_tax_free, yr_tax};
+  const double* series[5];
+  for (int k = 0; k < 5; ++k) series[k] = yearly_doubles(yearly_results, plan, slots[k]);
+  // The table's font steps down where a larger presentation font would run
+  // its heads or its widest figures (the totals, in bold) into the
+  // neighbouring column's, the last past the right margin; the rows keep
+  // the page's line.
+  std::vector<std::string> widest;
+  for (int k = 0; k < 5; ++k) {
+    double largest = 0, total = 0;
+    for (int y = 1; y <= n; ++y) {
+      largest = std::max(largest, std::abs(series_at(series[k], y)));
+      total += series_at(series[k], y);
+    }
+    char figure[64];
+    format_number(std::max(largest, std::abs(total)), figure, 0, 0, 1);
+    widest.emplace_back(figure);
+  }
   const double page_scale = get_font_scale();
-  turned_year_table turned(page_scale);
+  const KeptLinePitch pitch(page_scale);
+  turned_year_table turned(year_table_font_scale({"Ordinary", "Qualified", "Capital", "Tax-Free", "Family", "Donor",
+                                                  "Trust", "Income", "Dividends", "Gain", "Portion", "Income Tax"},
+                                                 widest, t.column, true));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table(2 + 1 + 2 + 3 + 1, n);
   turned.turn_page();
   advance_lines(2);
   print_lead_option_caption(plan, t.left);
   print_lead_tax_heads(plan, t);
-  const int slots[5] = {yr_ordinary, yr_qualified, yr_gain, yr_tax_free, yr_tax};
-  const double* series[5];
-  for (int k = 0; k < 5; ++k) series[k] = yearly_doubles(yearly_results, plan, slots[k]);
   const std::int16_t* calendar_years = yearly_words(yearly_results, plan, yr_year);
   const auto row_start = [&](const char* label) {
     begin_table_row(6, t.left + 4, t.column);

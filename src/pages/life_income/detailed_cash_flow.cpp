@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/option_setup.h"
@@ -22,6 +23,7 @@
 #include "pages/common/projection_rows.h"
 #include "pages/common/projection_services.h"
 #include "pages/common/projection_tables.h"
+#include "shell/numbers.h"
 
 namespace {
 
@@ -113,6 +115,32 @@ void find_shown_columns(dcf_layout& t, int count, int n) {
     for (int k = 1; k <= n && free != nullptr; ++k)
       if (free[k] != 0) t.tax_free = true;
   }
+}
+
+// The texts the table's columns must hold, for its font: the heads shown
+// and, in bold with "$", each column's total and the largest principal.
+void dcf_widest_texts(const dcf_layout& t, const dcf_series& s, int n, std::vector<std::string>& heads,
+                      std::vector<std::string>& figures) {
+  heads = {"Year-End", "Principal", "Capital", "Apprec.", "Income", "Before-Tax", "Payments", "After-Tax"};
+  if (t.fees) heads.insert(heads.end(), {t.tax_free ? "Mgmt" : "Management", "Fees"});
+  if (t.tax_free) heads.insert(heads.end(), {"Tax-Free", "Portion"});
+  if (bldlist->complex_bldup) heads.emplace_back("(BUILDUP)");
+  for (int k = 0; k <= n; ++k) {
+    heads.push_back(rate_in_parentheses(bldlist->appreciation[t.slot][k]));
+    heads.push_back(rate_in_parentheses(bldlist->yield[t.slot][k]));
+  }
+  const auto add = [&figures](double x) {
+    char text[64];
+    format_number(x, text, 0, 0, 1);
+    figures.emplace_back(text);
+  };
+  double principal = 0;
+  for (int k = 0; k <= n; ++k)
+    principal = std::max(principal, std::fabs(series_at(s.principal, k) + series_at(s.estate, k)));
+  add(principal);
+  for (const double* column : {s.appreciation, s.income, s.payout, s.after_tax}) add(series_sum(column, n));
+  if (t.fees) add(series_sum(s.fees, n));
+  if (t.tax_free) add(series_sum(s.tax_free, n));
 }
 
 // A new page opens with the option's caption and the heads.
@@ -275,7 +303,13 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   const int room = print_life_income_assumptions(slot, 0, id, page_table[id].title, 0, true,
                                                  page_helpers::year_table_start_lines(2 + 3 + 1, n + 1));
   const double page_scale = get_font_scale();
-  turned_year_table turned(page_scale);
+  // The table's font steps down where a larger presentation font would run
+  // a head or a total past its column, the last one's past the margin; the
+  // rows keep the page's line.
+  std::vector<std::string> heads, figures;
+  dcf_widest_texts(t, s, n, heads, figures);
+  const KeptLinePitch pitch(page_scale);
+  turned_year_table turned(year_table_font_scale(heads, figures, t.column));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table(2 + 3 + 1, n + 1, room);
   turned.turn_page();

@@ -1,7 +1,9 @@
 #include "pages/life_income/makeup_analysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/option_setup.h"
@@ -20,6 +22,7 @@
 #include "pages/common/projection_rows.h"
 #include "pages/common/projection_services.h"
 #include "pages/common/projection_tables.h"
+#include "shell/numbers.h"
 
 namespace {
 
@@ -105,7 +108,29 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   const int room = print_life_income_assumptions(slot, 1, id, page_table[id].title, 0, true,
                                                  page_helpers::year_table_start_lines(head_lines, n));
   const double page_scale = get_font_scale();
-  turned_year_table turned(page_scale);
+  // The table's font steps down where a larger presentation font would run
+  // a head or a total (in bold, with "$") into the next column, or the
+  // balance's heads, in their column less the heads' shift, past the right
+  // margin; the rows keep the page's line.
+  std::vector<std::string> figures;
+  for (int k = 0; k < 6; ++k) {
+    double largest = 0, total = 0;
+    for (int j = 1; j <= n; ++j) {
+      double v[6];
+      values_of(j, v);
+      largest = std::max(largest, std::abs(v[k]));
+      total += v[k];
+    }
+    char figure[64];
+    format_number(std::max(largest, std::abs(total)), figure, 0, 0, 1);
+    figures.emplace_back(figure);
+  }
+  const int shift = std::max(2, (t.column - 6) / 2);
+  const KeptLinePitch pitch(page_scale);
+  turned_year_table turned(std::min(year_table_font_scale({"Before-Tax", "Payments", "Unitrust", "% Amount", "Net",
+                                                           "Income", " Shortfall", "Amount", "Madeup"},
+                                                          figures, t.column),
+                                    year_table_font_scale({"Year-End", "Makeup", "Balance"}, {}, t.column - shift)));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table(head_lines, n, room);
   turned.turn_page();
