@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case/case_records.h"
+#include "case/case_snapshot.h"
 #include "app/frame.h"
 #include "app/save_prompts.h"
 #include "config/config.h"
@@ -245,6 +246,12 @@ std::int16_t main_list_field_slot() { return main_list_field_exists() ? list_slo
 void presentation_menu(std::int16_t program, std::int16_t initial) {
   if (program < 0 || program > 3) return;
   bool changed = totlist == nullptr || program != totlist->prog_num;
+  // Another program views the same case: what changes with it (the program
+  // number, its rate month and rate, a lead trust's defaults on the first
+  // visit) is derived, nothing the user typed, and comes back when the case
+  // is opened in that program again. A case unchanged before is unchanged
+  // after, so leaving it asks nothing.
+  const bool unchanged = changed && !initial && case_snapshot_exists() && inputs_match_snapshot();
   if (changed || initial) select_program(program);
   if (changed) totlist->prog_num = program;
   if (changed) {
@@ -264,6 +271,7 @@ void presentation_menu(std::int16_t program, std::int16_t initial) {
   } else {
     return;  // the current program chosen again
   }
+  if (unchanged) snapshot_case_inputs();
   char title[64];
   std::snprintf(title, sizeof title, "%s (%d)", program_name(program), program + 1);
   set_main_list_title(title);

@@ -36,6 +36,7 @@
 #include "config/config.h"
 #include "forms/forms.h"
 #include "forms/windows.h"
+#include "frame_pump.h"
 #include "program_windows.h"
 #include "screens/presentation_selection.h"
 #include "setup/chart_format.h"
@@ -545,4 +546,53 @@ TEST_F(DesktopRoad, EveryWindowShowsTheProgramsIcon) {
   said.buttons = {"&OK"};
   ui.QtBackend::run_message_window(said);
   EXPECT_EQ(message, ours);
+}
+
+// Another program views the same case: saved with Ctrl+S, looked at in
+// another program (and back) by Alt and the program's number, the case asks
+// nothing before New (it once asked to save, though nothing typed had
+// changed); an age typed after the switch is still a change.
+TEST_F(DesktopRoad, AnotherProgramLookedAtLeavesASavedCaseUnchanged) {
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> programs;
+    std::int16_t shown;
+  } cases[] = {
+      {"lead trusts for the first time, then back", {Qt::Key_4, Qt::Key_1}, 0},
+      {"lead trusts, staying there", {Qt::Key_4}, 3},
+      {"life income projections and costs and returns", {Qt::Key_3, Qt::Key_2}, 1},
+  };
+  std::vector<std::string> said;
+  shell_hooks().run_message_window = [&said](const platform::MessageWindow& window) {
+    said.push_back(window.lines.empty() ? "" : window.lines[0]);
+    return 2;  // Cancel
+  };
+  config_42->prompt_save_inputs = 1;
+  auto& ui = program_backend();
+  auto* main_list = static_cast<QWidget*>(ui.widget_of(window_at(main_window)->hwnd));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_case_defaults(0);
+    one_option_case('u', 70);
+    presentation_menu(0, 1);
+    build_main_list(main_window, 0);
+    ASSERT_EQ(totlist->lead_first, 1);
+    ui.file_answers = {path("smith.inp")};
+    QTest::keyClick(main_list, Qt::Key_S, Qt::ControlModifier);
+    pump_for(program_backend(), 50);
+    ASSERT_TRUE(fs::exists(path("smith.inp")));
+    for (Qt::Key key : c.programs) {
+      QTest::keyClick(main_list, key, Qt::AltModifier);
+      pump_for(program_backend(), 50);
+    }
+    EXPECT_EQ(totlist->prog_num, c.shown);
+    said.clear();
+    EXPECT_EQ(confirm_save_before_open(), 1);
+    EXPECT_TRUE(said.empty()) << said.front() << " " << last_snapshot_difference();
+    agelist->ages[0] = 72;
+    EXPECT_EQ(confirm_save_before_open(), 0);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Save your current inputs before opening new file?");
+    fs::remove(path("smith.inp"));
+  }
 }
