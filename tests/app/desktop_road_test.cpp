@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/help.h"
 #include "app/interchange_commands.h"
 #include "app/main_list.h"
 #include "app/save_case.h"
@@ -39,6 +41,7 @@
 #include "frame_pump.h"
 #include "program_windows.h"
 #include "screens/presentation_selection.h"
+#include "setup/calculation_options.h"
 #include "setup/chart_format.h"
 #include "setup/organizations.h"
 #include "shell/messages.h"
@@ -595,4 +598,45 @@ TEST_F(DesktopRoad, AnotherProgramLookedAtLeavesASavedCaseUnchanged) {
     EXPECT_EQ(said[0], "Save your current inputs before opening new file?");
     fs::remove(path("smith.inp"));
   }
+}
+
+// F1 on a field of a main-list line's window that has no page of its own
+// shows the line's page (the Lives and/or Fixed Term fields once showed the
+// contents); a window opened from a menu keeps the contents.
+TEST_F(DesktopRoad, F1InALinesWindowShowsTheLinesPage) {
+  fs::create_directories(dir / "share" / "vlm");
+  fs::copy(VLM_HELP_PAGES_DIR, dir / "share" / "vlm" / "help", fs::copy_options::recursive);
+  help_busy = 0;
+  one_option_case('u', 70);
+  presentation_menu(0, 1);
+  build_main_list(main_window, 0);
+  auto& ui = program_backend();
+  const auto shown_page = [&ui] {
+    auto* help = static_cast<QWidget*>(ui.help_window_widget());
+    auto* browser = qobject_cast<QTextBrowser*>(help);
+    std::string page = browser != nullptr ? browser->source().fileName().toStdString() : std::string();
+    if (help != nullptr) help->hide();
+    return page;
+  };
+  std::vector<std::string> pages;
+  ui.scripted = true;
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // Lives and/or Fixed Term, on its gift term list
+  ui.press(Qt::Key_F1);
+  ui.then([&] { pages.push_back(shown_page()); });
+  ui.press(Qt::Key_Tab);  // the first life
+  ui.press(Qt::Key_F1);
+  ui.then([&] { pages.push_back(shown_page()); });
+  ui.press(Qt::Key_Escape);  // the lives window
+  ui.press(Qt::Key_Escape);  // the main list's form ends
+  run_form(main_window, nullptr, 1, 0, 1);
+  ui.press(Qt::Key_F1);
+  ui.then([&] { pages.push_back(shown_page()); });
+  ui.press(Qt::Key_Escape);
+  calculation_options_list();
+  EXPECT_TRUE(ui.script.empty());
+  ui.scripted = false;
+  EXPECT_EQ(pages, (std::vector<std::string>{"lives-term.html", "lives-term.html", "index.html"}));
 }
