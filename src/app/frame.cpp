@@ -231,7 +231,7 @@ void create_frame_window() {
 void connect_forms() {
   auto& hooks = forms_hooks();
   hooks.menu_command = [](std::int16_t id) { menu_command(id); };
-  hooks.show_help = [](std::int16_t id) { show_help(id); };
+  hooks.show_help = [](std::int16_t id) { show_field_help(id); };
   hooks.scroll_view = scroll_view;
   hooks.redraw_toolbar = repaint_toolbar;
 }

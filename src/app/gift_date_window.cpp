@@ -1,5 +1,6 @@
 #include "app/gift_date_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +25,7 @@
 #include "forms/prompts.h"
 #include "forms/text_field.h"
 #include "forms/windows.h"
+#include "platform/platform.h"
 #include "screens/input_reset.h"
 #include "shell/dates.h"
 #include "shell/messages.h"
@@ -373,6 +375,23 @@ std::int16_t missing_rate_left(std::int16_t window, std::int16_t slot, input_eve
   return 1;
 }
 
+// Asked from the Gift Date window, the question goes below it, so that the
+// date typed and the months offered stay in sight while it is answered;
+// where the frame has no room below, as low as the frame lets it, never
+// higher than its own place.
+void place_below_opener(std::int16_t window, std::int16_t opener) {
+  window_record* w = window_at(window);
+  const window_record* o = window_at(opener);
+  if (w == nullptr || o == nullptr || w->hwnd == 0) return;
+  const int height = w->bottom - w->top;
+  const int top = std::max<int>(w->top, std::min<int>(o->bottom, frame_client_height - height));
+  if (top == w->top) return;
+  set_window_attribute(ATTR_RECT, window, w->left, static_cast<std::int16_t>(top), w->right,
+                       static_cast<std::int16_t>(top + height));
+  save_window_rect(window);
+  platform::current().move_window(w->hwnd, w->left, w->top, w->right - w->left, height, true);
+}
+
 std::int16_t show_missing_rate_help(std::int16_t, std::int16_t, input_event*) {
   if (forms_hooks().show_help) forms_hooks().show_help(help_missing_window);
   return 1;
@@ -427,6 +446,7 @@ bool missing_rate_window(const std::string& month, int button_flag, double& rate
   else
     add_button_bar(window, mr.pressed, nullptr, done_bar, 3, 0);
   finish_window_layout(window);
+  if (gd.window >= 0) place_below_opener(window, gd.window);
   std::int16_t ended = run_form(window, missing_rate_done, 0, 1, 1);
   if (!ended || !mr.pressed[0] || !mr.have_rate) return false;
   rate = mr.rate;

@@ -14,7 +14,8 @@ std::int16_t help_busy = 0;
 
 namespace {
 // Pages by help id: the programs' main-list lines and buttons, and the
-// fields of the gift date windows. Ids not listed show the contents page.
+// fields of the gift date windows. Ids not listed show the contents page, or
+// from a field of a main-list line's window the line's page.
 struct help_page {
   std::int16_t id;
   const char* page;
@@ -106,6 +107,22 @@ const char* help_page_of(std::int16_t id) {
   for (const auto& p : help_pages)
     if (p.id == id) return p.page;
   return help_contents_page;
+}
+
+namespace {
+std::int16_t screen_topic = 0;
+}
+
+std::int16_t set_screen_help_topic(std::int16_t id) {
+  const std::int16_t kept = screen_topic;
+  screen_topic = id;
+  return kept;
+}
+
+int show_field_help(std::int16_t id) {
+  const bool own_page = help_page_of(id) != help_contents_page || id == HELP_CONTENTS;
+  if (!own_page && id > 0 && id != 999 && id != 9999 && screen_topic > 0) return show_help(screen_topic);
+  return show_help(id);
 }
 
 int show_help(std::int16_t id) {

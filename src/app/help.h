@@ -2,7 +2,7 @@
 // Help: the program's HTML help pages, shown in the platform's help window
 // at the page of a help id. The pages are installed with the program's data
 // ("help/" in its data folder); a help id without a page of its own shows
-// the contents page.
+// the contents page, or on a field of a main-list line's window the line's.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +19,12 @@ inline constexpr std::int16_t HELP_DEMONSTRATION = 619;
 // 0 after opening the help; the id for 0, 999 and 9999 (no help); -1 after
 // the error bell (id -1, or the help already being opened).
 int show_help(std::int16_t id);
+// F1 on a field: its own page, else, in the windows of a main-list line, the
+// line's page (set_screen_help_topic), else as show_help.
+int show_field_help(std::int16_t id);
+// The topic of the main-list line whose windows are open (0: none); returns
+// the one it replaces.
+std::int16_t set_screen_help_topic(std::int16_t id);
 // The folder of the help pages, ending with '/'.
 std::string help_folder();
 // The page of a help id ("gift-date.html"), the contents page for an id

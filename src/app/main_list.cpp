@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case/case_records.h"
+#include "case/case_snapshot.h"
 #include "app/frame.h"
 #include "app/save_prompts.h"
 #include "config/config.h"
@@ -192,10 +193,22 @@ void focus_main_list_field() {
   focus_field(main_list_window, list_position, &enter);
 }
 
+// Runs a line's handler; F1 on a field of its windows without a page of its
+// own shows the line's page, not the contents.
+void run_line_handler(int line) {
+  if (line < 0 || line >= main_line_limit || lines[line].handler == nullptr) return;
+  // Put back however the handler ends, a long operation's error included.
+  struct topic_kept {
+    std::int16_t id;
+    ~topic_kept() { set_screen_help_topic(id); }
+  } kept{set_screen_help_topic(lines[line].help_id)};
+  lines[line].handler();
+}
+
 // The buttons' press routine: the current line becomes the button's line.
 void press_main_button(int k) {
   current_line = line_count - 3 + k;
-  if (current_line >= 0 && lines[current_line].handler != nullptr) lines[current_line].handler();
+  run_line_handler(current_line);
   if (main_list_field_exists()) reset_list_selection(main_list_window, list_slot);
   focus_main_list_field();
 }
@@ -245,6 +258,12 @@ std::int16_t main_list_field_slot() { return main_list_field_exists() ? list_slo
 void presentation_menu(std::int16_t program, std::int16_t initial) {
   if (program < 0 || program > 3) return;
   bool changed = totlist == nullptr || program != totlist->prog_num;
+  // Another program views the same case: what changes with it (the program
+  // number, its rate month and rate, a lead trust's defaults on the first
+  // visit) is derived, nothing the user typed, and comes back when the case
+  // is opened in that program again. A case unchanged before is unchanged
+  // after, so leaving it asks nothing.
+  const bool unchanged = changed && !initial && case_snapshot_exists() && inputs_match_snapshot();
   if (changed || initial) select_program(program);
   if (changed) totlist->prog_num = program;
   if (changed) {
@@ -264,6 +283,7 @@ void presentation_menu(std::int16_t program, std::int16_t initial) {
   } else {
     return;  // the current program chosen again
   }
+  if (unchanged) snapshot_case_inputs();
   char title[64];
   std::snprintf(title, sizeof title, "%s (%d)", program_name(program), program + 1);
   set_main_list_title(title);
@@ -402,7 +422,7 @@ void reset_main_line_index() { current_line = 0; }
 std::int16_t main_line_chosen(std::int16_t, std::int16_t, std::int16_t row) {
   if (row < 0 || row >= row_count()) return 1;
   current_line = row;
-  if (lines[row].handler != nullptr) lines[row].handler();
+  run_line_handler(row);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "app/help.h"
 #include "app/interchange_commands.h"
 #include "app/main_list.h"
 #include "app/save_case.h"
@@ -36,8 +38,10 @@
 #include "config/config.h"
 #include "forms/forms.h"
 #include "forms/windows.h"
+#include "frame_pump.h"
 #include "program_windows.h"
 #include "screens/presentation_selection.h"
+#include "setup/calculation_options.h"
 #include "setup/chart_format.h"
 #include "setup/organizations.h"
 #include "shell/messages.h"
@@ -545,4 +549,94 @@ TEST_F(DesktopRoad, EveryWindowShowsTheProgramsIcon) {
   said.buttons = {"&OK"};
   ui.QtBackend::run_message_window(said);
   EXPECT_EQ(message, ours);
+}
+
+// Another program views the same case: saved with Ctrl+S, looked at in
+// another program (and back) by Alt and the program's number, the case asks
+// nothing before New (it once asked to save, though nothing typed had
+// changed); an age typed after the switch is still a change.
+TEST_F(DesktopRoad, AnotherProgramLookedAtLeavesASavedCaseUnchanged) {
+  const struct {
+    const char* what;
+    std::vector<Qt::Key> programs;
+    std::int16_t shown;
+  } cases[] = {
+      {"lead trusts for the first time, then back", {Qt::Key_4, Qt::Key_1}, 0},
+      {"lead trusts, staying there", {Qt::Key_4}, 3},
+      {"life income projections and costs and returns", {Qt::Key_3, Qt::Key_2}, 1},
+  };
+  std::vector<std::string> said;
+  shell_hooks().run_message_window = [&said](const platform::MessageWindow& window) {
+    said.push_back(window.lines.empty() ? "" : window.lines[0]);
+    return 2;  // Cancel
+  };
+  config_42->prompt_save_inputs = 1;
+  auto& ui = program_backend();
+  auto* main_list = static_cast<QWidget*>(ui.widget_of(window_at(main_window)->hwnd));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_case_defaults(0);
+    one_option_case('u', 70);
+    presentation_menu(0, 1);
+    build_main_list(main_window, 0);
+    ASSERT_EQ(totlist->lead_first, 1);
+    ui.file_answers = {path("smith.inp")};
+    QTest::keyClick(main_list, Qt::Key_S, Qt::ControlModifier);
+    pump_for(program_backend(), 50);
+    ASSERT_TRUE(fs::exists(path("smith.inp")));
+    for (Qt::Key key : c.programs) {
+      QTest::keyClick(main_list, key, Qt::AltModifier);
+      pump_for(program_backend(), 50);
+    }
+    EXPECT_EQ(totlist->prog_num, c.shown);
+    said.clear();
+    EXPECT_EQ(confirm_save_before_open(), 1);
+    EXPECT_TRUE(said.empty()) << said.front() << " " << last_snapshot_difference();
+    agelist->ages[0] = 72;
+    EXPECT_EQ(confirm_save_before_open(), 0);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0], "Save your current inputs before opening new file?");
+    fs::remove(path("smith.inp"));
+  }
+}
+
+// F1 on a field of a main-list line's window that has no page of its own
+// shows the line's page (the Lives and/or Fixed Term fields once showed the
+// contents); a window opened from a menu keeps the contents.
+TEST_F(DesktopRoad, F1InALinesWindowShowsTheLinesPage) {
+  fs::create_directories(dir / "share" / "vlm");
+  fs::copy(VLM_HELP_PAGES_DIR, dir / "share" / "vlm" / "help", fs::copy_options::recursive);
+  help_busy = 0;
+  one_option_case('u', 70);
+  presentation_menu(0, 1);
+  build_main_list(main_window, 0);
+  auto& ui = program_backend();
+  const auto shown_page = [&ui] {
+    auto* help = static_cast<QWidget*>(ui.help_window_widget());
+    auto* browser = qobject_cast<QTextBrowser*>(help);
+    std::string page = browser != nullptr ? browser->source().fileName().toStdString() : std::string();
+    if (help != nullptr) help->hide();
+    return page;
+  };
+  std::vector<std::string> pages;
+  ui.scripted = true;
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // Lives and/or Fixed Term, on its gift term list
+  ui.press(Qt::Key_F1);
+  ui.then([&] { pages.push_back(shown_page()); });
+  ui.press(Qt::Key_Tab);  // the first life
+  ui.press(Qt::Key_F1);
+  ui.then([&] { pages.push_back(shown_page()); });
+  ui.press(Qt::Key_Escape);  // the lives window
+  ui.press(Qt::Key_Escape);  // the main list's form ends
+  run_form(main_window, nullptr, 1, 0, 1);
+  ui.press(Qt::Key_F1);
+  ui.then([&] { pages.push_back(shown_page()); });
+  ui.press(Qt::Key_Escape);
+  calculation_options_list();
+  EXPECT_TRUE(ui.script.empty());
+  ui.scripted = false;
+  EXPECT_EQ(pages, (std::vector<std::string>{"lives-term.html", "lives-term.html", "index.html"}));
 }

@@ -280,6 +280,55 @@ TEST_F(ProgramWindows, AGiftMonthTheTableLacksIsAskedForWhenTheDateIsEntered) {
   EXPECT_EQ(irs_rate_count(), count);  // not the month after the table's last: not offered to it
 }
 
+// The place of a window or control on the screen.
+QRect on_screen(void* widget) {
+  auto* w = static_cast<QWidget*>(widget);
+  return w != nullptr ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
+}
+
+// Asked from the Gift Date window, the rate question stands below the date
+// typed and the months offered, which it once covered from the window's
+// top; its answer still reaches the case.
+TEST_F(ProgramWindows, TheRateQuestionLeavesTheDateAndTheMonthsInSight) {
+  auto& ui = program_backend();
+  std::int16_t gift_window = -1;
+  QRect question, date_field, months;
+  ui.scripted = true;
+  ui.then([&] { gift_window = current_form; });
+  ui.type("6/15/2028");
+  ui.press(Qt::Key_Tab);
+  ui.press(Qt::Key_Return);  // the date is after the table's last month
+  ui.press(Qt::Key_Return);  // what the table lacks
+  ui.then([&] {
+    ASSERT_NE(current_form, gift_window);
+    question = on_screen(ui.child_frame_widget(window_at(current_form)->hwnd));
+    for (std::int16_t p = 0; p < window_at(gift_window)->field_count; ++p) {
+      const field_record* f = field_at_position(gift_window, p);
+      if (f == nullptr || f->control == 0) continue;
+      if (date_field.isNull() && f->kind == FIELD_TEXT) date_field = on_screen(ui.widget_of(f->control));
+      if (months.isNull() && f->kind == FIELD_LIST) months = on_screen(ui.widget_of(f->control));
+    }
+    QImage screen = static_cast<QWidget*>(ui.widget_of(frame_window))->grab().toImage();
+    QDir().mkpath(VLM_SCREENS_DIR);
+    screen.save(QString(VLM_SCREENS_DIR) + "/rate_question_below_gift_date.png");
+  });
+  ui.press(Qt::Key_Left);  // yes, the rate is at hand
+  ui.press(Qt::Key_Tab);
+  ui.type("4.8");
+  ui.press(Qt::Key_D, Qt::AltModifier);
+  ui.press(Qt::Key_Escape);
+  gift_date_screen();
+  EXPECT_TRUE(ui.script.empty());
+  ASSERT_FALSE(question.isNull());
+  ASSERT_FALSE(date_field.isNull());
+  ASSERT_FALSE(months.isNull());
+  EXPECT_FALSE(question.intersects(date_field))
+      << "question at y " << question.top() << ", date field " << date_field.top() << "-" << date_field.bottom();
+  EXPECT_FALSE(question.intersects(months))
+      << "question at y " << question.top() << ", months " << months.top() << "-" << months.bottom();
+  EXPECT_DOUBLE_EQ(totlist->irs_rate, 0.048);
+}
+
 // Types a gift date of 6/15/2028, after the rate table's last month, past
 // the two notes on it, and answers the rate question with `rate` and Done.
 void give_a_date_after_the_table_with_rate(ProgramBackend& ui, const char* rate) {
