@@ -27,6 +27,11 @@ bool present_values_shown() {
 // "(Present Value)" where the case shows present values, and "Page n".
 void start_next_page() {
   page_break_pending = 0;
+  // A heading taller than the page (a top margin of many lines in a large
+  // font) goes past the page's foot rather than turn to a page that begins
+  // with the same heading, and that one to another, without end.
+  static bool redrawing_heading = false;
+  if (redrawing_heading) return;
   const double x = pos_x;
   const int blanks = chart_line_blanks;
   keep_font_state(1);
@@ -52,7 +57,9 @@ void start_next_page() {
     // The letterhead and title drawn again are no lines of the page's body,
     // nor of the page left.
     TableHeads heading;
+    redrawing_heading = true;
     redraw_page_heading();
+    redrawing_heading = false;
   }
   if (page_counter >= 2) {
     const std::int16_t was_starting = starting_page;

@@ -337,7 +337,12 @@ int file_left_margin(int margin) {
   return std::max(0, file_output ? margin + config_header->left_margin_offset : margin);
 }
 
-int top_lines_with_offset(int n) { return std::max(0, n + config_header->top_margin_offset); }
+// The additional top margin takes at most a third of the page's lines: a
+// larger one (up to 100 lines may be set) pushed the heading past the page's
+// foot, leaving no room for what the page is for.
+int top_lines_with_offset(int n) {
+  return std::clamp(n + config_header->top_margin_offset, 0, std::max(n, lines_per_page / 3));
+}
 
 double letterhead_line() {
   // Spaced as the page metrics space the lines: by the size of the

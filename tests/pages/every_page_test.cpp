@@ -1409,6 +1409,15 @@ const layout_case layout_cases[] = {
      .diagrams = "picture",
      .scheme = "ClrLight",
      .settings = "VLM_PROBE_FONT_SIZE=140"},
+    // The largest additional top margin a user may set (100 lines) once
+    // pushed the heading past the page's foot: each page it turned to began
+    // with the same heading, until the program ran out of stack.
+    {.name = "CoupleThreeGiftsLargestTopMargin",
+     .file = "every_page_couple_three_gifts",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_TOP_MARGIN=100",
+     .charts = "Summary of Benefits"},
     // Lead trusts' turned survey of three plans of one row each at the font
     // window's 14 points two lines lower: its last plan once went on to a
     // page alone, the plan before it too short to share rows with it.
@@ -1642,9 +1651,13 @@ const drawn* highest_rule(const page& p) {
   return highest;
 }
 
-// Where a page's letterhead starts.
+// Where a page's letterhead starts. The margin lowers it by at most a third
+// of the lines the page holds (the paper's length less an inch, a line
+// kept), so that a margin of many lines leaves the page room.
 int letterhead_top(const page& p) {
-  const int lowered = p.kind == 4 && p.pictures ? 0 : std::max(0, p.top_margin);
+  const int paper = p.area.top + p.area.bottom;
+  const int lines = p.line > 0 ? static_cast<int>((paper - 96) / p.line) - 1 : 0;
+  const int lowered = p.kind == 4 && p.pictures ? 0 : std::clamp(p.top_margin, 0, std::max(0, lines / 3));
   return p.area.top + static_cast<int>(lowered * p.line);
 }
 
