@@ -966,6 +966,19 @@ int lines_free_below(double y) {
   return room;
 }
 
+bool height_fits_below(double y, double height) {
+  const double pen = pos_y;
+  const std::int16_t full = page_full, pending = page_break_pending;
+  page_full = 0;
+  pos_y = y;
+  check_height_fits(height);
+  const bool fits = page_full == 0;
+  pos_y = pen;
+  page_full = full;
+  page_break_pending = pending;
+  return fits;
+}
+
 table_breaks plan_table_breaks(int blank_lines, double top, double heads,
                                const std::vector<std::function<void()>>& rows, double notes, double next_body_top) {
   table_breaks plan;

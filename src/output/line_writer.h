@@ -180,6 +180,9 @@ int lines_travelled(const std::function<void()>& lay_out);
 // How many more lines fit on the page under y (a place on this page, or
 // where a further page's body begins); asking begins no page break.
 int lines_free_below(double y);
+// Whether a height more (output units) fits on the page under y, as
+// check_height_fits would find it there; asking begins no page break.
+bool height_fits_below(double y, double height);
 // Where the body of a page a producer goes on to begins, under its heading
 // and its "Page n", for a producer whose first page's body began at
 // `first_body_top`.

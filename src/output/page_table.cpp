@@ -261,10 +261,11 @@ std::tuple<int, int, int> page_fill(const counted_page& p, bool whole_block, boo
 
 // A count's pages as the balancing weighs them: which continued pages are
 // short, and how the last is filled. The last page is short when it is not
-// filled; one before it when it holds a row or two of figures after a page
-// of more than three that could have given it one (a page that opens with a
-// block's title holds the block whole when the next page opens with
-// another). A page that opens with the parts of a row the page before ends
+// filled; one before it when it opens with a block's title and holds fewer
+// lines than a page needs (the title and its first row, the rest gone on),
+// or a row or two of figures after a page of more than three that could
+// have given it one (a page that opens with a block's title holds the block
+// whole when the next page opens with another). A page that opens with the parts of a row the page before ends
 // with wants that row too: it counts as short, though as a lesser fault
 // than too few rows.
 struct balance_plan {
@@ -287,9 +288,10 @@ struct balance_plan {
       // wherever it stands: a step and its citation alone are no page to
       // turn to.)
       const bool few_lines = few_steps && p.body_lines < fewest_continued_lines;
-      const bool short_page =
-          is_last ? std::get<0>(fill) < 2
-                  : few_lines || (few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines);
+      const bool short_page = is_last ? std::get<0>(fill) < 2
+                                      : few_lines ||
+                                            (few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines) ||
+                                            (p.titled && p.body_lines < fewest_continued_lines);
       if (short_page || p.parted) short_pages.push_back(p.page);
       if (!short_page && p.parted) ++parted;
     }

@@ -630,7 +630,9 @@ const layout_case layout_cases[] = {
     // A couple's gift annuity, unitrust and annuity trust at 14 points and
     // at the font window's 14, printed with the program's name and the date:
     // each Summary of Benefits and the Comparison of Benefits run onto further
-    // pages, upright and turned.
+    // pages, upright and turned. Turned at the font window's 14 the gift
+    // annuity's BENEFITS: block stands whole on its second page (it ended
+    // that page with the annuity, its parts and note filling a third).
     {.name = "CoupleThreeGiftsSummaryLargestFont",
      .file = "every_page_couple_three_gifts",
      .diagrams = "box",
@@ -680,6 +682,18 @@ const layout_case layout_cases[] = {
     // third step from the page before would add a page).
     {.name = "AnnuityTrustActuarialLowestTopAsProgramLargestFont",
      .file = "crat_2020",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
+                 "VLM_PROBE_DATE='December 17, 2026'",
+     .charts = "Actuarial Calculations"},
+    // Another such trust (a 2016 gift) at the same size and top: its last
+    // page held the two corpus exhaustion steps and the warning with room
+    // for the deduction over them, which the page before kept; the
+    // deduction now heads them there, the payment and the interest staying
+    // together on the page before.
+    {.name = "AnnuityTrust2016ActuarialLowestTopAsProgramLargestFont",
+     .file = "crat_july_2016",
      .diagrams = "box",
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5 VLM_PROBE_PROGRAM_NAME='Deductions and Benefits' "
@@ -1700,17 +1714,7 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    {"CoupleThreeGiftsSummaryAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
-     "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
-     "page, and taking it along would leave the block's title and deduction alone"},
-    {"AnnuityTwoLivesAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
-     "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
-     "page, and taking it along would leave the block's title and deduction alone"},
-    {"FailingSixLowestTopAsProgramLargestFont", 'l', 1, "Summary of Benefits", "stranded",
-     "a turned gift annuity at 14.3 points ends its BENEFITS: page with the annuity: its parts and notes fill the next "
-     "page, and taking it along would leave the block's title and deduction alone"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row. A payout rate of the column heads is none
 // (mark_head_rates finds them, whatever their decimals); a rate in bold

@@ -41,6 +41,10 @@ annuity_references annuity_refs;
 namespace {
 constexpr int field = 5;  // a reference field of a numbered page
 
+// Where the body of the page being laid out began, under its heading: a
+// further page's body begins under its "Page n" from there.
+double body_top = 0;
+
 const char* text_of(const char* p) { return p != nullptr ? p : ""; }
 void bold() { set_font_bold(get_font_scale()); }
 void plain() { set_font_plain(get_font_scale()); }
@@ -206,6 +210,7 @@ int print_assumptions(int i, std::int16_t page_id, int block_lines) {
   if (numbered) r = annuity_references{};
   draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, page_table[page_id].title, 0, 0,
                     top_lines_with_offset(0), column, width, 0);
+  body_top = pos_y;
 
   std::string title;
   if (letter == 'd' || letter == 'g') title = percent_text(optlist->interest[i], 4) + " ";
@@ -733,25 +738,31 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
       return 1;
     }
   } else {
-    const int note_lines = gain_note_lines(i, column, width);
-    // The annuity's last two rows go on with the note when it does not fit
-    // under them: with it they make a page worth turning to.
-    int rows_left = 2 + (C > 0 ? 1 : 0) + (!optlist->cap_flag[i] && optlist->exp_return[i] > 0 ? 1 : 0);
-    const auto keep_with_note = [&](int lines) {
-      if (rows_left-- == 2 && note_lines > 0) check_lines_fit(lines + 1 + note_lines);
-    };
-    // The annuity and its parts read as one: a page that goes on with the
-    // parts takes the annuity along where the balancing can.
+    const double note_room = gain_note_room(i, column, width);
+    const bool tax_free = !optlist->cap_flag[i] && optlist->exp_return[i] > 0;
+    const int parts = 1 + (C > 0 ? 1 : 0) + (tax_free ? 1 : 0);
+    // The annuity and its parts read as one, and the note under them goes
+    // with them: where they do not all fit here they go on together to the
+    // next page, which holds them (the room each takes as the pen travels,
+    // so that a block that fits with a few pixels to spare stays). Where no
+    // page holds the note with them, the annuity keeps its parts and the
+    // note goes on after them.
+    const double rows = (3 + parts) * line_height;
+    const double further_top = continued_body_top(body_top) - balanced_early_lines() * unscaled_line();
+    if (note_room > 0 && height_fits_below(further_top, rows + note_room))
+      check_height_fits(rows + note_room);
+    else
+      check_height_fits(rows);
+    // A page that goes on with the parts all the same (a page ended early)
+    // takes the annuity along where the balancing can.
     const RowWithParts annuity_row;
-    keep_with_note(3);
     print_number_row(label, A, -2, 1, column, width, 3);
     plain();
     const std::string tab = row_texts_join_by_tabs() ? "\t" : "";
     const auto part = [&](const char* text, double value) {
-      keep_with_note(1);
       print_number_row((tab + text).c_str(), value, -2, 1, column + 3, width - 3, 1);
     };
-    if (!optlist->cap_flag[i] && optlist->exp_return[i] > 0) part("Tax-free Portion", A - O - C);
+    if (tax_free) part("Tax-free Portion", A - O - C);
     if (C > 0) part("Capital Gain Income", C);
     part("Ordinary Income", O);
   }

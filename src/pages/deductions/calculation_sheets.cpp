@@ -550,7 +550,12 @@ int annuity_trust_steps(const sheet_context& s) {
   }
   // 6. the annual payment; a remainder trust's deduction goes on to a
   // further page with it and the interest step, never alone (nor with the
-  // interest alone over the corpus exhaustion steps).
+  // interest alone over the corpus exhaustion steps). Where a further page
+  // holds the deduction with both corpus exhaustion steps and the warning
+  // under them, it may head them there: three rows of the sheet, and the
+  // payment and the interest stay together on the page before.
+  const bool deduction_heads_exhaustion = !s.nia && c == 'a' && has_lives && optlist->exhaust_years[i] > 0 &&
+                                          2 + 1 + 1 + (warning_lines > 0 ? 4 + warning_lines : 2) <= further_page_lines;
   if (!s.nia && c == 'a' && !has_lives && !limited) check_lines_fit(result_with_two_steps_lines(2 + 1 + 1));
   // Where a further page holds these three steps but not the corpus
   // exhaustion steps under them too (a large font's turned page), the
@@ -561,7 +566,8 @@ int annuity_trust_steps(const sheet_context& s) {
   const bool interest_leads = !s.nia && c == 'a' && has_lives &&
                               2 + 1 + 1 + 2 + exhaustion_lines > further_page_lines &&
                               1 + 1 + 2 + exhaustion_lines <= further_page_lines;
-  if (!s.nia && c == 'a' && (has_lives || limited) && !interest_leads) check_lines_fit(2 + 1 + 1 + 2);
+  if (!s.nia && c == 'a' && (has_lives || limited) && !interest_leads)
+    check_lines_fit(deduction_heads_exhaustion ? 2 + 1 : 2 + 1 + 1 + 2);
   keep_last_steps(true);
   sheet_steps.annual_payment = ++calc_step;
   sheet_money_row(sheet_steps.annual_payment,
