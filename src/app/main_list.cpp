@@ -259,10 +259,10 @@ void presentation_menu(std::int16_t program, std::int16_t initial) {
   if (program < 0 || program > 3) return;
   bool changed = totlist == nullptr || program != totlist->prog_num;
   // Another program views the same case: what changes with it (the program
-  // number, its rate month and rate, a lead trust's defaults on the first
-  // visit) is derived, nothing the user typed, and comes back when the case
-  // is opened in that program again. A case unchanged before is unchanged
-  // after, so leaving it asks nothing.
+  // number, the rate month and rate of its group, a lead trust's defaults on
+  // its first visit) follows from the case and the program chosen, not from
+  // anything typed. A case unchanged before is unchanged after, so closing it
+  // asks nothing; its file keeps the program it was saved in.
   const bool unchanged = changed && !initial && case_snapshot_exists() && inputs_match_snapshot();
   if (changed || initial) select_program(program);
   if (changed) totlist->prog_num = program;
