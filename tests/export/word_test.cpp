@@ -291,23 +291,6 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
   EXPECT_GT(documents::red_pixels(documents::pdf_path(file), 2), 500);
 }
 
-// The top of each word `word` of a PDF's pages (points from the page's
-// top), page by page as pdftotext -bbox reads them.
-std::vector<std::vector<double>> word_tops(const std::string& pdf, const std::string& word) {
-  const std::string xml = test_support::run("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
-  std::vector<std::vector<double>> pages;
-  const std::string end = "\">" + word + "</word>";
-  for (std::size_t at = 0; (at = xml.find("<page", at)) != std::string::npos; ++at) {
-    const std::size_t stop = xml.find("</page>", at);
-    pages.emplace_back();
-    for (std::size_t w = xml.find(end, at); w < stop; w = xml.find(end, w + 1)) {
-      const std::size_t y = xml.rfind("yMin=\"", w);
-      pages.back().push_back(std::stod(xml.substr(y + 6)));
-    }
-  }
-  return pages;
-}
-
 // A footer stands as low on a page that holds a picture as on a page of
 // text, as on the program's pages, where it stands at one place: the blank
 // lines over it are as high as the lines they were counted in (the text's
@@ -352,7 +335,7 @@ TEST_F(WordWriter, AFooterStandsAsLowUnderAPictureAsUnderText) {
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   documents::pdf_texts(dir, {dir + "footers.doc"});
   const std::string pdf = dir + "footers.pdf";
-  const auto titles = word_tops(pdf, "Title"), footers = word_tops(pdf, "Footer");
+  const auto titles = documents::word_tops(pdf, "Title"), footers = documents::word_tops(pdf, "Footer");
   ASSERT_EQ(titles.size(), 2u);
   ASSERT_EQ(footers.size(), 2u);
   // Title, the blank lines, then the footer's line: its top as low as the
