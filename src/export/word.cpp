@@ -374,12 +374,19 @@ std::int16_t MSWord::NextLine() {
     return 1;
   }
   if (runs_.empty()) {
-    if (blank_lines_ == 0) blank_points_ = size_ != 0 ? size_ : last_size_;
+    // A blank line is as high as the line the program counted it in: the
+    // footer's smaller lines under the page's last ones of the text's size.
+    const std::int16_t points = size_ != 0 ? size_ : last_size_;
+    if (blank_lines_ > 0 && points != blank_points_) {
+      earlier_blanks_.emplace_back(blank_points_, blank_lines_);
+      blank_lines_ = 0;
+    }
+    if (blank_lines_ == 0) blank_points_ = points;
     ++blank_lines_;
     left_ = first_ = 0;
     return 1;
   }
-  bool ok = true;
+  bool ok = write_earlier_blanks();
   std::int16_t points = 0;
   for (const run& r : runs_) points = std::max(points, run_points(r));
   // A first line indented otherwise than the rest would be the first of the
@@ -406,6 +413,26 @@ std::int16_t MSWord::NextLine() {
   return result(ok);
 }
 
+// The blank lines waiting before the last ones, each size's lines a
+// paragraph of their own height.
+bool MSWord::write_earlier_blanks() {
+  if (earlier_blanks_.empty()) return true;
+  const std::vector<std::pair<std::int16_t, int>> groups = std::move(earlier_blanks_);
+  earlier_blanks_.clear();
+  std::vector<run> pending = std::move(runs_);
+  const float left = left_, right = right_, first = first_;
+  const int last = blank_lines_;
+  bool ok = true;
+  for (const auto& [points, lines] : groups) {
+    blank_lines_ = lines - 1;
+    ok = ok && one_blank_paragraph(points, false);
+  }
+  left_ = left, right_ = right, first_ = first;
+  blank_lines_ = last;
+  runs_ = std::move(pending);
+  return ok;
+}
+
 bool MSWord::one_blank_paragraph(std::int16_t points, bool shading) {
   runs_.clear();
   run blank;
@@ -426,6 +453,7 @@ std::int16_t MSWord::PageBreak() {
   // Blank lines still waiting end the page being left: they must not open
   // the next one, where the program's page has no room for them.
   blank_lines_ = 0;
+  earlier_blanks_.clear();
   // A page with nothing on it is no page of the program's: a second break
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
@@ -495,11 +523,11 @@ std::int16_t MSWord::InsertRule(std::int16_t style, std::int16_t, std::int16_t, 
   if (main_ == nullptr) return 0;
   if (style < 1 || style > 3) return 1;
   // Text already on the line waits for its own paragraph.
+  bool ok = write_earlier_blanks();
   std::vector<run> pending = std::move(runs_);
   runs_.clear();
-  bool ok = true;
   const float left = left_, right = right_, first = first_;
-  if (blank_lines_ > 0) {
+  if (ok && blank_lines_ > 0) {
     // The blank lines before the rule, the paragraph's own line the last of
     // them: the line advance after the rule stands for the rule's line.
     --blank_lines_;
@@ -533,8 +561,18 @@ std::int16_t MSWord::InsertWMF(const std::vector<std::uint8_t>& picture, std::in
   std::vector<run> pending = std::move(runs_);
   runs_.clear();
   const float left = left_, right = right_, first = first_;
+  bool ok = write_earlier_blanks();
+  if (ok && blank_lines_ > 0) {
+    // The blank lines over the picture (under a diagram's heading) are as
+    // high as the program's lines, as the pen moved: as line breaks of the
+    // picture's paragraph they would be as high as its one-point blank, the
+    // picture and the footer under it standing as much higher on the page.
+    --blank_lines_;
+    ok = one_blank_paragraph(blank_points_ > 0 ? blank_points_ : last_size_, false);
+    left_ = left, right_ = right, first_ = first;
+  }
   picture_paragraph_ = true;
-  bool ok = one_blank_paragraph(1, false);
+  ok = ok && one_blank_paragraph(1, false);
   picture_paragraph_ = false;
   left_ = left, right_ = right, first_ = first;
   runs_ = std::move(pending);

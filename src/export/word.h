@@ -90,6 +90,7 @@ class MSWord : public FileFormat {
   // makes it a rule.
   bool write_paragraph(bool shading);
   bool one_blank_paragraph(std::int16_t points, bool shading);
+  bool write_earlier_blanks();
   std::vector<std::uint8_t> character_properties(const run& r);
   // `line_twips` 0 leaves the line height to the reader.
   std::vector<std::uint8_t> paragraph_properties(bool shading, const std::vector<tab_stop>& stops, double right_indent,
@@ -144,8 +145,11 @@ class MSWord : public FileFormat {
   std::int16_t narrative_ = 0;
   std::int16_t wrap_ = 0;
   int blank_lines_ = 0;
-  // The size the first of the waiting blank lines was counted in.
+  // The size the waiting blank lines were counted in.
   std::int16_t blank_points_ = 0;
+  // Blank lines waiting before those, counted in other sizes (the page's
+  // last lines, then the footer's smaller ones above it): size and count.
+  std::vector<std::pair<std::int16_t, int>> earlier_blanks_;
   // Set while the paragraph that holds a picture is written.
   bool picture_paragraph_ = false;
   // A picture ends the text written: the program's next line ends its line.

@@ -121,4 +121,21 @@ inline long red_pixels(const std::string& pdf, int page = 1) {
     }
   return red;
 }
+
+// The top of each word `word` of a PDF's pages (points from the page's
+// top), page by page as pdftotext -bbox reads them.
+inline std::vector<std::vector<double>> word_tops(const std::string& pdf, const std::string& word) {
+  const std::string xml = test_support::run("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+  std::vector<std::vector<double>> pages;
+  const std::string end = "\">" + word + "</word>";
+  for (std::size_t at = 0; (at = xml.find("<page", at)) != std::string::npos; ++at) {
+    const std::size_t stop = xml.find("</page>", at);
+    pages.emplace_back();
+    for (std::size_t w = xml.find(end, at); w < stop; w = xml.find(end, w + 1)) {
+      const std::size_t y = xml.rfind("yMin=\"", w);
+      pages.back().push_back(std::stod(xml.substr(y + 6)));
+    }
+  }
+  return pages;
+}
 }  // namespace documents

@@ -17,6 +17,7 @@
 #include "export/document_text.h"
 #include "export/documents.h"
 #include "export/export_calls.h"
+#include "export/export_hooks.h"
 #include "export/file_format.h"
 #include "shell/output_device.h"
 #include "support/run_command.h"
@@ -288,6 +289,63 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
   }
   EXPECT_GT(documents::red_pixels(documents::pdf_path(file)), 500);
   EXPECT_GT(documents::red_pixels(documents::pdf_path(file), 2), 500);
+}
+
+// A footer stands as low on a page that holds a picture as on a page of
+// text, as on the program's pages, where it stands at one place: the blank
+// lines over it are as high as the lines they were counted in (the text's
+// last lines, then the footer's smaller ones: all as high as the text's
+// once set it lower), and the blank lines under a diagram's heading over
+// its picture are the text's lines (as line breaks of the picture's
+// one-point paragraph they once set the picture and its footer a line or
+// three higher). LibreOffice reads the two pages.
+TEST_F(WordWriter, AFooterStandsAsLowUnderAPictureAsUnderText) {
+  constexpr int text = 11, footer = 9, text_blanks = 20, footer_blanks = 6, heading_blanks = 3;
+  // The program's 12.65-point line of its 11-point font on a letter page.
+  export_hooks().line_points = [] { return 12.65; };
+  export_hooks().paper_points = [] { return 792.0; };
+  export_hooks().get_base_font_size = [] { return 110; };
+  // The writer's lines, fitted to the margins, each as high as the
+  // program's line of its size; the picture before it is fitted alike.
+  const double line = export_document_line_twips(0.25, 0.25) / 11;
+  const double text_line = line * text, footer_line = line * footer;
+  const double picture_twips =
+      ((text_blanks - heading_blanks) * text_line + footer_blanks * footer_line) / export_document_fit(0.25, 0.25);
+  write("footers.doc", [&](MSWord& w) {
+    w.AddText("Title", 20, 0);
+    w.NextLine();
+    for (int i = 0; i < text_blanks; ++i) w.NextLine();
+    w.SetStyle(footer, 0, 0, 0);
+    for (int i = 0; i < footer_blanks; ++i) w.NextLine();
+    w.AddText("Footer", 20, 0);
+    w.NextLine();
+    w.PageBreak();
+    w.SetStyle(text, 0, 0, 0);
+    w.AddText("Title", 20, 0);
+    w.NextLine();
+    for (int i = 0; i < heading_blanks; ++i) w.NextLine();
+    w.InsertWMF(documents::red_box(), 400, 200, 5760, static_cast<std::int16_t>(std::lround(picture_twips)), 0, 0);
+    w.NextLine();
+    w.SetStyle(footer, 0, 0, 0);
+    w.AddText("Footer", 20, 0);
+    w.NextLine();
+  });
+  export_hooks() = ExportHooks{};
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(have("soffice") && have("pdftotext"));
+  documents::pdf_texts(dir, {dir + "footers.doc"});
+  const std::string pdf = dir + "footers.pdf";
+  const auto titles = documents::word_tops(pdf, "Title"), footers = documents::word_tops(pdf, "Footer");
+  ASSERT_EQ(titles.size(), 2u);
+  ASSERT_EQ(footers.size(), 2u);
+  // Title, the blank lines, then the footer's line: its top as low as the
+  // lines counted under the title reach.
+  const double expected = ((1 + text_blanks) * text_line + footer_blanks * footer_line) / 20;
+  for (std::size_t page = 0; page < 2; ++page) {
+    ASSERT_EQ(titles[page].size(), 1u);
+    ASSERT_EQ(footers[page].size(), 1u);
+    EXPECT_NEAR(footers[page][0] - titles[page][0], expected, 2.0) << "page " << page + 1;
+  }
 }
 
 TEST_F(WordWriter, MadeForDeviceFourAndNamedWordDocByDefault) {

@@ -1714,7 +1714,15 @@ struct known_layout_fault {
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {};
+const std::vector<known_layout_fault> known_layout_faults = {
+    {"EstateCouplePicturesAtTwentyPoints", 'l', 4, "Estate with Charitable Plan", "box margin",
+     "turned at 20 points, the gift's value over the arrow to the plan is taller than its room under the frame's top "
+     "even at its smallest size"},
+    {"EstateCouplePicturesAtTwentyPoints", 'p', 4, "Estate with Charitable Plan - Numbers", "shape over text",
+     "at 20 points the head of the arrow into the last band stands on its heading, \"15 Years\""},
+    {"EstateCouplePicturesAtTwentyPoints", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
+     "turned at 20 points the dotted arrow's head from the marital trust stands on its words"},
+};
 
 // A figure of a table row. A payout rate of the column heads is none
 // (mark_head_rates finds them, whatever their decimals); a rate in bold
@@ -4217,6 +4225,21 @@ const layout_case largest_font_cases[] = {
     // amount ran a pixel past the foot of its box.
     {"EstateCoupleBoxesLowestTopAsProgramLargestFont", "every_page_estate_couple", "box", "Mono", nullptr, nullptr,
      nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5"},
+    // A couple's estate pictures at 20 points: the gift's value over the
+    // arrow to the plan ("Property $1,000,000", and the Summary's value and
+    // "Property" side by side) stood across the top of the frame under them.
+    {"EstateCouplePicturesAtTwentyPoints", "every_page_estate_couple", "picture", "Mono", nullptr, nullptr, nullptr,
+     nullptr, nullptr, "VLM_PROBE_FONT_SIZE=200"},
+    // An insured unitrust's pictures at 16 points: "Insurance" ran past the
+    // sides of the policy's square box on the turned full page, where even
+    // the smallest size of its words was wider than the square.
+    {"InsuredPicturesAt16Points", "diagram_insured", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=160"},
+    // A single person's estate with life insurance at 16 points: the arrow
+    // down to the organization had its head on the last line of the payments
+    // spent ("$345,959") over it.
+    {"EstateSinglePicturesAt16Points", "estate_single", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=160"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

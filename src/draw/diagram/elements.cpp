@@ -431,6 +431,15 @@ std::int16_t text_box_fill(int style, bool& framed) {
   return plain_fill;
 }
 
+namespace {
+// Whether a text box's words, set `shrink` times the font's `scale`, are as
+// small as they are made to fit: to half their size at the least, and on
+// as far as a panel's words step down.
+bool smallest_text_box_size(double scale, double shrink) {
+  return shrink < 0.55 && scale * (shrink - 0.05) < smallest_diagram_font_scale();
+}
+}  // namespace
+
 void draw_text_box(int left, int top, int right, int bottom, const char* label, const char* caption, int style,
                    bool fit_lines) {
   bool framed = false;
@@ -468,7 +477,7 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
     caption_count = caption_lines.empty() ? 0 : count_lines(caption_lines);
     const bool fits = widest_line(label_lines) <= width && widest_line(caption_lines) <= width &&
                       (!fit_lines || get_line_height() * (label_count + caption_count) <= bottom - top);
-    if (fits || (shrink < 0.55 && scale * (shrink - 0.05) < smallest_diagram_font_scale())) break;
+    if (fits || smallest_text_box_size(scale, shrink)) break;
   }
   const double height = get_line_height();
   double y = height / 16 + (top + bottom) / 2 - height * (label_count + caption_count) / 2;
@@ -485,6 +494,41 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
     set_line_height(line_height);
   }
 }
+
+namespace {
+// A square text box (a missing picture's, or a box drawn square) whose
+// widest word is wider than its room even at the smallest size its words
+// are set in widens to that word and a blank's width each side, within the
+// room it was given, keeping the side the square was fitted to: in a large
+// font the word otherwise ran past its sides ("Insurance" in a policy's
+// box).
+void widen_to_words(int flags, const char* label, const char* caption, int given_left, int given_right, int& left,
+                    int& right) {
+  int code = flags & 0x0F;
+  if (code == 7) code = 6;
+  if (code != 2 && code != 3 && code != 6) return;
+  int widest = 0;
+  for (const char* words : {label, caption})
+    if (!empty_text(words)) widest = std::max(widest, widest_line(wrap_at_blanks(1, words)));
+  const int blank = measured_width(" ");
+  if (widest + 2 * blank <= right - left) return;
+  // The words at the smallest size draw_text_box sets them in, measured in
+  // proportion (the font is left as it is): a pixel over for rounding.
+  const double scale = get_font_scale();
+  double shrink = 1.0;
+  while (!smallest_text_box_size(scale, shrink)) shrink -= 0.05;
+  const int wanted = std::min(static_cast<int>(std::ceil((widest + 2 * blank) * shrink)) + 2, given_right - given_left);
+  if (wanted <= right - left) return;
+  if (code == 2) {
+    right = left + wanted;
+  } else if (code == 3) {
+    left = right - wanted;
+  } else {
+    left = std::max(given_left, (left + right) / 2 - wanted / 2);
+    right = left + wanted;
+  }
+}
+}  // namespace
 
 void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label, const char* caption,
                           int style, int flags, int& out_left, int& out_top, int& out_right, int& out_bottom) {
@@ -504,7 +548,9 @@ void draw_diagram_element(int kind, int left, int top, int right, int bottom, co
   int caption_lines = 0;
   double caption_above = 0, caption_below = 0;
   if (!loaded) {
+    const int given_left = L, given_right = R;
     fit_aspect_in_box(flags, 10, 10, L, T, R, B);
+    widen_to_words(flags, label, caption, given_left, given_right, L, R);
     // A missing picture shows its caption as the first text.
     const bool picture_kind = kind >= 2 && kind <= ELEMENT_LAST;
     const bool caption_first = picture_kind && empty_text(label);

@@ -366,7 +366,9 @@ struct benefit_drawing {
     if (markers) marker(15, (L + R) / 2, ch + ch / 4 + (portrait ? ch / 32 : 3 * ch / 32), gx, gy);
     // Upright, the caption stands inside the frame: over a drawing made
     // lower for the panel under it (the largest fonts) it is set smaller
-    // where its lines would reach the frame's top.
+    // where its lines would reach the frame's top, as far as the words
+    // under the flow step down (at 20 points the usual steps left the gift's
+    // value and "Property" across the frame's top).
     const auto high = [&](const std::string& words, int left, int right) {
       return diagram_text_bottom(words.c_str(), left, 0, right, B, TEXT_TOP) > B - gy / 2;
     };
@@ -383,7 +385,8 @@ struct benefit_drawing {
           } else {
             text(caption, L, 0, R, B, 34);
           }
-        });
+        },
+        under_flow_font_steps);
 
     const std::string donor = label_text(new62list->label_donor, sizeof new62list->label_donor);
     element(ELEMENT_DONOR, L - gx, 2 * ch + gy, L - gx, 3 * ch + gy, "", donor.c_str(), 6, 0x26);

@@ -221,6 +221,26 @@ box text(const std::string& words, int l, int t, int r, int b, int code) {
   draw_diagram_text(words.c_str(), l, t, r, b, code, out.left, out.top, out.right, out.bottom);
   return out;
 }
+// The label over an arrow (the property given to the plan), ending a
+// little over the arrow, in the label font: in a large font it is set a step
+// smaller at a time while taller than its room from `t` (the frame's top
+// over it, which it once crossed).
+box label_over_arrow(const std::string& words, int l, int t, int r, int b) {
+  const auto crowded = [&] { return diagram_text_bottom(words.c_str(), l, t, r, b, CENTRED) > b; };
+  if (!crowded()) return text(words, l, t, r, b, BOTTOM_CENTRED);
+  box out;
+  draw_diagram_texts_fitting(
+      [&] {
+        diag_label_font();
+        return crowded();
+      },
+      [&] {
+        diag_label_font();
+        out = text(words, l, t, r, b, BOTTOM_CENTRED);
+      });
+  diag_label_font();
+  return out;
+}
 
 // The frame all estate diagrams share: the heading, the scale, the grid of
 // `rows` rows and 6 columns, and at the end the plain font and the column
@@ -393,30 +413,6 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
     spend = present_value_of(k, yr_after_tax);
     spends = true;
   }
-  box S;
-  const bool spend_text = spends && spend != 0;
-  if (spend_text) {
-    const std::string words =
-        f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
-    // Centred under a plan at a turned drawing's right edge, in a large font
-    // the words ran past it: they step down until they end inside it.
-    draw_diagram_texts_fitting(
-        [&] {
-          diag_label_font();
-          return past_right_edge(f, words, plan.left, plan.right);
-        },
-        [&] {
-          diag_label_font();
-          if (f.portrait)
-            S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr, TOP_CENTRED);
-          else if (twin)
-            S = text(words, plan.left, f.H + gy, plan.right, f.H + f.H / 2 + gy, CENTRED);
-          else
-            S = text(words, plan.left, Hr + 3 * Hr / 4, plan.right, 2 * Hr + Hr / 4, CENTRED);
-        });
-    diag_label_font();
-    draw_arrow_shaft(Pc, B.top - (!f.portrait && !twin ? 5 * gy : 3 * gy), Pc, S.top - gy);
-  }
   const int left = f.portrait ? f.Wd - W : f.Wp - W, right = f.portrait ? f.Wd : f.Wp;
   int top = 2 * Hr + Hr / 2 - 2 * gy, bottom = 3 * Hr - 2 * gy;
   if (!f.portrait && !twin) top += gy / 2, bottom += gy / 2;
@@ -426,6 +422,46 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   if (f.numbers && !f.portrait) {
     const int below = bottom + inches_to_diagram_y(1.0 / 16) + lines_to_diagram_y(2) - f.g.drawing_height;
     if (below > 0) top -= below, bottom -= below;
+  }
+  box S;
+  const bool spend_text = spends && spend != 0;
+  if (spend_text) {
+    const std::string words =
+        f.numbers ? "Portion of\npayments\nto spend\n" + diagram_money(spend) : "Spend\nportion of\npayments";
+    const int words_top = f.portrait || !twin ? Hr + 3 * Hr / 4 : f.H + gy;
+    const int words_bottom = f.portrait ? 2 * Hr : twin ? f.H + f.H / 2 + gy : 2 * Hr + Hr / 4;
+    const int placed = f.portrait ? TOP_CENTRED : CENTRED;
+    // The words end over the arrow down to the organization with room for
+    // its head: in a large font they are set a step smaller where they
+    // would reach it (the head once stood on the amount). Centred under a
+    // plan at a turned drawing's right edge, they also ran past it: whatever
+    // else, they step down until they end inside it.
+    const auto reaching = [&] {
+      return diagram_text_bottom(words.c_str(), plan.left, words_top, plan.right, words_bottom, placed) > top - 2 * gy;
+    };
+    const auto past_edge = [&] {
+      diag_label_font();
+      return past_right_edge(f, words, plan.left, plan.right);
+    };
+    const auto crowded = [&] {
+      if (past_edge()) return true;
+      diag_label_font();
+      return reaching();
+    };
+    const auto write_words = [&] {
+      diag_label_font();
+      S = text(words, plan.left, words_top, plan.right, words_bottom, placed);
+    };
+    if (!reaching() && !past_right_edge(f, words, plan.left, plan.right)) {
+      S = text(words, plan.left, words_top, plan.right, words_bottom, placed);
+    } else {
+      if (diagram_texts_fit_when_smallest(crowded))
+        draw_diagram_texts_fitting(crowded, write_words);
+      else
+        draw_diagram_texts_fitting(past_edge, write_words);
+      diag_label_font();
+    }
+    draw_arrow_shaft(Pc, B.top - (!f.portrait && !twin ? 5 * gy : 3 * gy), Pc, S.top - gy);
   }
   const box O = picture(ORGANIZATION, left, top, right, bottom, diagram_organization_name(), "", 5, 3, f.numbers,
                         diagram_money(organization_share(k)) + "\n(" + std::to_string(projection_years()) + " years)");
@@ -675,9 +711,9 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
     draw_arrow_shaft(x0, single ? P1.top - gy / 2 : P2.top, x0, plan.middle_y());
     draw_arrow(x0, plan.middle_y(), plan.left - gx, plan.middle_y());
     if (f.portrait)
-      text(property, 3 * W, 0, 4 * W, plan.middle_y() - gy / 4, BOTTOM_CENTRED);
+      label_over_arrow(property, 3 * W, 0, 4 * W, plan.middle_y() - gy / 4);
     else
-      text(property, 5 * W, 0, 6 * W, plan.middle_y() - gy / 4, BOTTOM_CENTRED);
+      label_over_arrow(property, 5 * W, 0, 6 * W, plan.middle_y() - gy / 4);
     replacement_pieces(f, k, true, plan);
     if (f.portrait) {
       if (numbers) {
@@ -702,7 +738,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const int x0 = single ? P1.centre_x() : (P2.left + P1.right) / 2, t0 = single ? P1.top : P2.top;
   draw_arrow_shaft(x0, t0 - gy / 2, x0, t0 - gy);
   draw_arrow(x0, t0 - gy, plan.left - gx, t0 - gy);
-  text(property, x0, 0, T, t0 - gy - gy / 4, BOTTOM_CENTRED);
+  label_over_arrow(property, x0, 0, T, t0 - gy - gy / 4);
   const bool charitable = !kept_or_sold(k);
   const int c1 = numbers && charitable ? gy : 0, c3 = numbers && charitable ? 3 * gy : 0;
   int yb;
@@ -838,8 +874,8 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     diag_label_font();
     const box plan = element(TEXT_BOX, 5 * W, H, 6 * W, 2 * H, plan_caption(page_id, k), "", 13, 6);
     draw_arrow(donor.right + gx, donor_middle, plan.left - gx, donor_middle);
-    text(numbers ? "Property\n" + diagram_money(ev::gross_principal(k)) : "Property", W / 2 + 3 * W, H, W / 2 + 4 * W,
-         donor_middle - gy / 4, BOTTOM_CENTRED);
+    label_over_arrow(numbers ? "Property\n" + diagram_money(ev::gross_principal(k)) : "Property", W / 2 + 3 * W, H,
+                     W / 2 + 4 * W, donor_middle - gy / 4);
     const int x = W / 2 + 5 * W;
     draw_arrow_shaft(x, plan.bottom + gy, x, pay.top - gy);
     if (!charitable) {
@@ -862,9 +898,9 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
     }
     const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
     if (f.portrait)
-      text(property, donor.centre_x(), 0, T, plan.middle_y() - gy / 4, BOTTOM_CENTRED);
+      label_over_arrow(property, donor.centre_x(), 0, T, plan.middle_y() - gy / 4);
     else
-      text(property, 5 * W, plan.top, 6 * W, plan.middle_y() - gy / 4, BOTTOM_CENTRED);
+      label_over_arrow(property, 5 * W, plan.top, 6 * W, plan.middle_y() - gy / 4);
     replacement_pieces(f, k, false, plan);
   }
   survivor_panel(f, k, replacement);
