@@ -454,11 +454,11 @@ std::string rate_month_name(int d, int k) {
 std::string discount_rate_item_text(int d, int k, const double* kept_rate) {
   char text[80];
   if (d - k + 2 == 0)
-    std::snprintf(text, sizeof text, "%.1f%% prescribed for Pre-May 1989", rate_months_back(d, k) * 100);
+    std::snprintf(text, sizeof text, "%.1f prescribed for Pre-May 1989", rate_months_back(d, k) * 100);
   else if (rate_month_in_table(d, k))
-    std::snprintf(text, sizeof text, "%.1f%% for %s", rate_months_back(d, k) * 100, rate_month_name(d, k).c_str());
+    std::snprintf(text, sizeof text, "%.1f for %s", rate_months_back(d, k) * 100, rate_month_name(d, k).c_str());
   else if (kept_rate)
-    std::snprintf(text, sizeof text, "%.1f%% for %s", *kept_rate * 100, rate_month_name(d, k).c_str());
+    std::snprintf(text, sizeof text, "%.1f for %s", *kept_rate * 100, rate_month_name(d, k).c_str());
   else
     std::snprintf(text, sizeof text, "Rate needed for %s", rate_month_name(d, k).c_str());
   return text;

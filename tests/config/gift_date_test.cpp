@@ -149,8 +149,8 @@ TEST_F(GiftDate, OnlyTheGiftMonthAndTheTwoBeforeAreOffered) {
   EXPECT_EQ(items(2026, 12), (std::vector<std::string>{"Rate needed for December 2026", "Rate needed for November 2026",
                                                        "Rate needed for October 2026"}));
   EXPECT_EQ(items(2026, 9),
-            (std::vector<std::string>{"Rate needed for September 2026", "5.2% for August 2026", "5.2% for July 2026"}));
-  EXPECT_EQ(items(1989, 5)[0], "11.6% for May 1989");
+            (std::vector<std::string>{"Rate needed for September 2026", "5.2 for August 2026", "5.2 for July 2026"}));
+  EXPECT_EQ(items(1989, 5)[0], "11.6 for May 1989");
 
   the_case.set_gift_date(2026, 9, 15);
   reset_discount_rate_month(0);
@@ -172,7 +172,7 @@ TEST_F(GiftDate, OnlyTheGiftMonthAndTheTwoBeforeAreOffered) {
   EXPECT_EQ(the_case.life_dorate, 0);
   EXPECT_DOUBLE_EQ(the_case.irs_rate, 0.05);
   const double kept = 0.05;
-  EXPECT_EQ(discount_rate_item_text(rate_entry_position(the_case.life_off), 0, &kept), "5.0% for December 2026");
+  EXPECT_EQ(discount_rate_item_text(rate_entry_position(the_case.life_off), 0, &kept), "5.0 for December 2026");
   // Once the table has the month (September to December added), the
   // table's rate is the month's.
   for (double rate : {0.05, 0.05, 0.05, 0.048}) append_irs_rate(rate);
@@ -356,7 +356,7 @@ TEST_F(GiftDate, ASavedRateMonthOutsideTheThreeIsSaidAndChosenAgain) {
 // could be elected, so only the prescribed rate is offered and no month is
 // named, whichever rate the gift options favour.
 TEST_F(GiftDate, GiftsBeforeMay1989UseThePrescribedRate) {
-  EXPECT_EQ(discount_rate_item_text(0, 2), "10.0% prescribed for Pre-May 1989");
+  EXPECT_EQ(discount_rate_item_text(0, 2), "10.0 prescribed for Pre-May 1989");
   for (const char* letters : {"g", "t"}) {
     options = letters;
     the_case.set_gift_date(1988, 6, 15);
