@@ -288,10 +288,10 @@ struct balance_plan {
       // wherever it stands: a step and its citation alone are no page to
       // turn to.)
       const bool few_lines = few_steps && p.body_lines < fewest_continued_lines;
-      const bool short_page = is_last ? std::get<0>(fill) < 2
-                                      : few_lines ||
-                                            (few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines) ||
-                                            (p.titled && p.body_lines < fewest_continued_lines);
+      const bool short_page =
+          is_last ? std::get<0>(fill) < 2
+                  : few_lines || (few_figures && k > 0 && pages[k - 1].figure_rows > fewest_continued_lines) ||
+                        (p.titled && p.body_lines < fewest_continued_lines);
       if (short_page || p.parted) short_pages.push_back(p.page);
       if (!short_page && p.parted) ++parted;
     }
