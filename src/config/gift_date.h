@@ -97,10 +97,9 @@ const char* mortality_table_short_name(int table);
 // Rebuilds and shows the main-list summary of the gift date; returns it.
 std::string update_gift_date_line();
 void advise_discount_rate_choice();
-// "%.1f%% for %s %d" of the month k back from entry position d ("%.1f%%
+// "%.1f for %s %d" of the month k back from entry position d ("%.1f
 // prescribed for Pre-May 1989" for the first entry); for a month the table
-// lacks, the case's kept rate or "Rate needed for %s %d". The rate carries
-// its percent sign, as the main list's summary of the gift date does.
+// lacks, the case's kept rate or "Rate needed for %s %d".
 std::string discount_rate_item_text(int d, int k, const double* kept_rate = nullptr);
 // The user typed the rate of month k back, which the table lacks: the case
 // uses and keeps it as its elected month.

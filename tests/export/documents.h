@@ -138,4 +138,21 @@ inline std::vector<std::vector<double>> word_tops(const std::string& pdf, const 
   }
   return pages;
 }
+
+// A document of two pages, each a "Title" and a "Footer" (text, then a
+// picture), read through LibreOffice: on both pages the footer's top stands
+// `expected` points under the title's.
+inline void expect_footers_under_titles(const std::string& document, double expected) {
+  const std::string dir = fs::path(document).parent_path().string() + "/";
+  pdf_texts(dir, {document});
+  const std::string pdf = pdf_path(document);
+  const auto titles = word_tops(pdf, "Title"), footers = word_tops(pdf, "Footer");
+  ASSERT_EQ(titles.size(), 2u);
+  ASSERT_EQ(footers.size(), 2u);
+  for (std::size_t page = 0; page < 2; ++page) {
+    ASSERT_EQ(titles[page].size(), 1u);
+    ASSERT_EQ(footers[page].size(), 1u);
+    EXPECT_NEAR(footers[page][0] - titles[page][0], expected, 2.0) << "page " << page + 1;
+  }
+}
 }  // namespace documents

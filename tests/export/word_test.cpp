@@ -333,19 +333,10 @@ TEST_F(WordWriter, AFooterStandsAsLowUnderAPictureAsUnderText) {
   export_hooks() = ExportHooks{};
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
-  documents::pdf_texts(dir, {dir + "footers.doc"});
-  const std::string pdf = dir + "footers.pdf";
-  const auto titles = documents::word_tops(pdf, "Title"), footers = documents::word_tops(pdf, "Footer");
-  ASSERT_EQ(titles.size(), 2u);
-  ASSERT_EQ(footers.size(), 2u);
   // Title, the blank lines, then the footer's line: its top as low as the
   // lines counted under the title reach.
-  const double expected = ((1 + text_blanks) * text_line + footer_blanks * footer_line) / 20;
-  for (std::size_t page = 0; page < 2; ++page) {
-    ASSERT_EQ(titles[page].size(), 1u);
-    ASSERT_EQ(footers[page].size(), 1u);
-    EXPECT_NEAR(footers[page][0] - titles[page][0], expected, 2.0) << "page " << page + 1;
-  }
+  documents::expect_footers_under_titles(dir + "footers.doc",
+                                         ((1 + text_blanks) * text_line + footer_blanks * footer_line) / 20);
 }
 
 TEST_F(WordWriter, MadeForDeviceFourAndNamedWordDocByDefault) {
