@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "export/export_hooks.h"
 #include "platform/fake_surface.h"
 #include "platform/wmf.h"
 #include "support/libreoffice.h"
@@ -137,6 +138,34 @@ inline std::vector<std::vector<double>> word_tops(const std::string& pdf, const 
     }
   }
   return pages;
+}
+
+// The two pages of a footer test: a title, blank lines of the text's and
+// the footer's sizes, and the footer; then a title, a diagram heading's blank
+// lines and a picture as high as the first page's blank lines. The writers'
+// hooks give the program's 12.65-point line of its 11-point font on a letter
+// page; heights in twips.
+struct footer_pages {
+  static constexpr int text = 11, footer = 9, text_blanks = 20, footer_blanks = 6, heading_blanks = 3;
+  double text_line = 0, footer_line = 0, picture_twips = 0;
+  // Where the footer's top stands under the title's, in points.
+  double footer_under_title() const { return ((1 + text_blanks) * text_line + footer_blanks * footer_line) / 20; }
+};
+
+inline footer_pages set_up_footer_pages() {
+  export_hooks().line_points = [] { return 12.65; };
+  export_hooks().paper_points = [] { return 792.0; };
+  export_hooks().get_base_font_size = [] { return 110; };
+  // The writer's lines, fitted to the margins, each as high as the
+  // program's line of its size; the picture is fitted alike.
+  footer_pages p;
+  const double line = export_document_line_twips(0.25, 0.25) / 11;
+  p.text_line = line * footer_pages::text;
+  p.footer_line = line * footer_pages::footer;
+  p.picture_twips = ((footer_pages::text_blanks - footer_pages::heading_blanks) * p.text_line +
+                     footer_pages::footer_blanks * p.footer_line) /
+                    export_document_fit(0.25, 0.25);
+  return p;
 }
 
 // A document of two pages, each a "Title" and a "Footer" (text, then a

@@ -300,33 +300,24 @@ TEST_F(WordWriter, ReadersFindTheTextAndThePicture) {
 // one-point paragraph they once set the picture and its footer a line or
 // three higher). LibreOffice reads the two pages.
 TEST_F(WordWriter, AFooterStandsAsLowUnderAPictureAsUnderText) {
-  constexpr int text = 11, footer = 9, text_blanks = 20, footer_blanks = 6, heading_blanks = 3;
-  // The program's 12.65-point line of its 11-point font on a letter page.
-  export_hooks().line_points = [] { return 12.65; };
-  export_hooks().paper_points = [] { return 792.0; };
-  export_hooks().get_base_font_size = [] { return 110; };
-  // The writer's lines, fitted to the margins, each as high as the
-  // program's line of its size; the picture before it is fitted alike.
-  const double line = export_document_line_twips(0.25, 0.25) / 11;
-  const double text_line = line * text, footer_line = line * footer;
-  const double picture_twips =
-      ((text_blanks - heading_blanks) * text_line + footer_blanks * footer_line) / export_document_fit(0.25, 0.25);
+  const documents::footer_pages p = documents::set_up_footer_pages();
+  using P = documents::footer_pages;
   write("footers.doc", [&](MSWord& w) {
     w.AddText("Title", 20, 0);
     w.NextLine();
-    for (int i = 0; i < text_blanks; ++i) w.NextLine();
-    w.SetStyle(footer, 0, 0, 0);
-    for (int i = 0; i < footer_blanks; ++i) w.NextLine();
+    for (int i = 0; i < P::text_blanks; ++i) w.NextLine();
+    w.SetStyle(P::footer, 0, 0, 0);
+    for (int i = 0; i < P::footer_blanks; ++i) w.NextLine();
     w.AddText("Footer", 20, 0);
     w.NextLine();
     w.PageBreak();
-    w.SetStyle(text, 0, 0, 0);
+    w.SetStyle(P::text, 0, 0, 0);
     w.AddText("Title", 20, 0);
     w.NextLine();
-    for (int i = 0; i < heading_blanks; ++i) w.NextLine();
-    w.InsertWMF(documents::red_box(), 400, 200, 5760, static_cast<std::int16_t>(std::lround(picture_twips)), 0, 0);
+    for (int i = 0; i < P::heading_blanks; ++i) w.NextLine();
+    w.InsertWMF(documents::red_box(), 400, 200, 5760, static_cast<std::int16_t>(std::lround(p.picture_twips)), 0, 0);
     w.NextLine();
-    w.SetStyle(footer, 0, 0, 0);
+    w.SetStyle(P::footer, 0, 0, 0);
     w.AddText("Footer", 20, 0);
     w.NextLine();
   });
@@ -335,8 +326,7 @@ TEST_F(WordWriter, AFooterStandsAsLowUnderAPictureAsUnderText) {
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
   // Title, the blank lines, then the footer's line: its top as low as the
   // lines counted under the title reach.
-  documents::expect_footers_under_titles(dir + "footers.doc",
-                                         ((1 + text_blanks) * text_line + footer_blanks * footer_line) / 20);
+  documents::expect_footers_under_titles(dir + "footers.doc", p.footer_under_title());
 }
 
 TEST_F(WordWriter, MadeForDeviceFourAndNamedWordDocByDefault) {

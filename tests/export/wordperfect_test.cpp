@@ -488,41 +488,33 @@ TEST_F(WordPerfectWriter, APictureEndsAtThePagesTextAndTheLineAfterItKeepsItsTab
 // smaller ones and the picture each take the height the program gave them.
 // LibreOffice reads the two pages.
 TEST_F(WordPerfectWriter, AFooterStandsAsLowUnderAPictureAsUnderText) {
-  constexpr int text = 11, footer = 9, text_blanks = 20, footer_blanks = 6, heading_blanks = 3;
-  // The program's 12.65-point line of its 11-point font on a letter page.
-  export_hooks().line_points = [] { return 12.65; };
-  export_hooks().paper_points = [] { return 792.0; };
-  export_hooks().get_base_font_size = [] { return 110; };
-  const double line = export_document_line_twips(0.25, 0.25) / 11;
-  const double text_line = line * text, footer_line = line * footer;
-  const double picture_twips =
-      ((text_blanks - heading_blanks) * text_line + footer_blanks * footer_line) / export_document_fit(0.25, 0.25);
+  const documents::footer_pages p = documents::set_up_footer_pages();
+  using P = documents::footer_pages;
   write("footers.wpd", [&](WPWin& wp) {
     wp.AddText("Title", 20, 0);
     wp.NextLine();
-    for (int i = 0; i < text_blanks; ++i) wp.NextLine();
-    wp.SetFont(footer, "Arial", 400, 0, 0);
-    wp.SetStyle(footer, 0, 0, 0);
-    for (int i = 0; i < footer_blanks; ++i) wp.NextLine();
+    for (int i = 0; i < P::text_blanks; ++i) wp.NextLine();
+    wp.SetFont(P::footer, "Arial", 400, 0, 0);
+    wp.SetStyle(P::footer, 0, 0, 0);
+    for (int i = 0; i < P::footer_blanks; ++i) wp.NextLine();
     wp.AddText("Footer", 20, 0);
     wp.NextLine();
     wp.PageBreak();
-    wp.SetFont(text, "Arial", 400, 0, 0);
-    wp.SetStyle(text, 0, 0, 0);
+    wp.SetFont(P::text, "Arial", 400, 0, 0);
+    wp.SetStyle(P::text, 0, 0, 0);
     wp.AddText("Title", 20, 0);
     wp.NextLine();
-    for (int i = 0; i < heading_blanks; ++i) wp.NextLine();
-    wp.InsertWMF(documents::red_box(), 400, 200, 5760, static_cast<std::int16_t>(std::lround(picture_twips)), 0, 0);
-    wp.SetFont(footer, "Arial", 400, 0, 0);
-    wp.SetStyle(footer, 0, 0, 0);
+    for (int i = 0; i < P::heading_blanks; ++i) wp.NextLine();
+    wp.InsertWMF(documents::red_box(), 400, 200, 5760, static_cast<std::int16_t>(std::lround(p.picture_twips)), 0, 0);
+    wp.SetFont(P::footer, "Arial", 400, 0, 0);
+    wp.SetStyle(P::footer, 0, 0, 0);
     wp.AddText("Footer", 20, 0);
     wp.NextLine();
   });
   export_hooks() = ExportHooks{};
   SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
   ASSERT_TRUE(have("soffice") && have("pdftotext"));
-  documents::expect_footers_under_titles(dir + "footers.wpd",
-                                         ((1 + text_blanks) * text_line + footer_blanks * footer_line) / 20);
+  documents::expect_footers_under_titles(dir + "footers.wpd", p.footer_under_title());
 }
 
 TEST_F(WordPerfectWriter, MadeForDeviceFive) {
