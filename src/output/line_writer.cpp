@@ -902,40 +902,50 @@ void advance_document_lines(int n) {
   if (n > 0) page_full_test(pos_y, in_line_advance);
 }
 
-void check_lines_fit(int n) {
-  if (n == 0 || (!auto_page_breaks && output_suppressed)) return;
+namespace {
+// The page-full test for the pen at y, the pen staying where it is.
+void test_page_full_at(double y) {
   const std::int16_t outer = in_line_advance;
   in_line_advance = 1;
-  page_full_test(pos_y + n * line_height, outer);
+  page_full_test(y, outer);
   in_line_advance = outer;
+}
+}  // namespace
+
+void check_lines_fit(int n) {
+  if (n == 0 || (!auto_page_breaks && output_suppressed)) return;
+  test_page_full_at(pos_y + n * line_height);
 }
 
 void check_height_fits(double height) {
   if (height <= 0 || (!auto_page_breaks && output_suppressed)) return;
-  const std::int16_t outer = in_line_advance;
-  in_line_advance = 1;
-  page_full_test(pos_y + height, outer);
-  in_line_advance = outer;
+  test_page_full_at(pos_y + height);
 }
 
 void break_before_next_text() {
   if (!auto_page_breaks && output_suppressed) return;
-  const std::int16_t outer = in_line_advance;
-  in_line_advance = 1;
-  page_full_test(std::numeric_limits<double>::infinity(), outer);
-  in_line_advance = outer;
+  test_page_full_at(std::numeric_limits<double>::infinity());
 }
 
 void take_page_break() { take_pending_break(); }
 
-bool lines_fit(int n) {
+namespace {
+// Whether the room `check` asks for is left on the page (false while a break
+// is already due); asking begins no page break.
+template <typename Check>
+bool room_left(const Check& check) {
   if (page_full) return false;
   const std::int16_t pending = page_break_pending;
-  check_lines_fit(n);
+  check();
   const bool fits = page_full == 0;
   page_full = 0;
   page_break_pending = pending;
   return fits;
+}
+}  // namespace
+
+bool lines_fit(int n) {
+  return room_left([n] { check_lines_fit(n); });
 }
 
 double pen_travel(const std::function<void()>& lay_out) {
@@ -968,14 +978,12 @@ int lines_free_below(double y) {
 
 bool height_fits_below(double y, double height) {
   const double pen = pos_y;
-  const std::int16_t full = page_full, pending = page_break_pending;
+  const std::int16_t full = page_full;
   page_full = 0;
   pos_y = y;
-  check_height_fits(height);
-  const bool fits = page_full == 0;
+  const bool fits = room_left([height] { check_height_fits(height); });
   pos_y = pen;
   page_full = full;
-  page_break_pending = pending;
   return fits;
 }
 
