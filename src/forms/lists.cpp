@@ -54,9 +54,9 @@ int dialog_units(int n) {
   return n * std::max(m.average_char_width, 1) / 4;
 }
 
-int measure_tabbed(const std::string& text, bool main_list) {
+int measure_tabbed(const std::string& text, bool main_list, int font_code) {
   auto& ui = current();
-  if (text.find('\t') == std::string::npos) return ui.text_width(1, text);
+  if (text.find('\t') == std::string::npos) return ui.text_width(font_code, text);
   if (main_list) {
     // As its rows are drawn, in the list's own font (bold on large screens):
     // the line's text after the arrow, its summary at the second column.
@@ -333,16 +333,16 @@ void draw_window_icon_field(std::int16_t window, std::int16_t, std::int16_t, std
 }
 }  // namespace
 
-std::string cut_item_text(const char* text, int width, bool main_list) {
+std::string cut_item_text(const char* text, int width, bool main_list, int font) {
   std::string s = text != nullptr ? text : "";
-  if (width <= 0 || measure_tabbed(s, main_list) <= width) return s;
+  if (width <= 0 || measure_tabbed(s, main_list, font) <= width) return s;
   std::string dropped;
-  while (!s.empty() && measure_tabbed(s, main_list) > width) {
+  while (!s.empty() && measure_tabbed(s, main_list, font) > width) {
     dropped.insert(dropped.begin(), s.back());
     s.pop_back();
   }
   // Measured with the dots, so that rounding of the two widths cannot pass the width.
-  while (!s.empty() && measure_tabbed(s + "...", main_list) > width) {
+  while (!s.empty() && measure_tabbed(s + "...", main_list, font) > width) {
     dropped.insert(dropped.begin(), s.back());
     s.pop_back();
   }
@@ -408,7 +408,7 @@ std::int16_t measure_list_items(std::int16_t window, char** items, std::int16_t 
   }
   int widest = 0;
   for (int i = 0; items != nullptr && items[i] != nullptr; ++i)
-    widest = std::max(widest, current().text_width(1, items[i]));
+    widest = std::max(widest, current().text_width(style & LIST_FIXED_PITCH ? 2 : 1, items[i]));
   if (style & LIST_SECOND_FONT) widest += list_first_font_extra;
   int extra = count_items(items) > rows ? current().scroll_bar_width() : 0;
   if (scroll_extra != nullptr) *scroll_extra = static_cast<std::int16_t>(extra);
@@ -450,8 +450,8 @@ std::int16_t create_list_field(std::int16_t window, std::int16_t* selection, std
   l.on_pick = on_pick;
   if (style & LIST_NO_HOTKEYS) clear_list_hotkeys(window, number);
   if (style & LIST_NUMBERED) number_list_hotkeys(window, number);
-  bool owner = multiple || (style & (LIST_FLAT | LIST_SECOND_FONT)) || !(style & LIST_EDGE_NAVIGATION) ||
-               window == main_list_window;
+  bool owner = multiple || (style & (LIST_FLAT | LIST_SECOND_FONT | LIST_FIXED_PITCH)) ||
+               !(style & LIST_EDGE_NAVIGATION) || window == main_list_window;
   int pitch = row_height(owner);
   int bottom = f->top + l.visible_rows * pitch + pitch / 2 + field_spacing;
   layout_cursor = static_cast<std::int16_t>(std::max<int>(layout_cursor, std::max(bottom, cursor)) - 5);
@@ -674,7 +674,24 @@ void refresh_list_item(std::int16_t window, std::int16_t slot, std::int16_t item
   field_record* f = field_at(window, slot);
   list_part* l = list_of(window, slot);
   if (l == nullptr || l->items == nullptr || item < 0 || item >= l->item_count || l->items[item] == nullptr) return;
-  write_item_string(f->control, item, cut_item_text(l->items[item], l->item_text_width, window == main_list_window));
+  write_item_string(f->control, item,
+                    cut_item_text(l->items[item], l->item_text_width, window == main_list_window,
+                                  (l->list_style & LIST_FIXED_PITCH) ? 2 : 1));
+}
+
+void align_list_heading(std::int16_t window, std::int16_t heading_position, std::int16_t list_position) {
+  field_record* head = field_at_position(window, heading_position);
+  field_record* list = field_at_position(window, list_position);
+  if (head == nullptr || list == nullptr || head->kind != FIELD_TEXT_LINES || list->kind != FIELD_LIST) return;
+  std::int16_t indent = 0;
+  measure_list_items(window, nullptr, 1, 0, list->part.list.list_style, nullptr, &indent);
+  // The control stands a pixel inside the field and has a one-pixel border;
+  // its rows' text starts the indent further in.
+  const auto left = static_cast<std::int16_t>(list->left + 2 + indent);
+  const std::int16_t width = static_cast<std::int16_t>(head->right - head->left);
+  set_window_property(PROP_FONT, window, slot_of_position(window, heading_position), 2);
+  head->left = head->saved_left = left;
+  head->right = head->saved_right = static_cast<std::int16_t>(left + width);
 }
 
 void refresh_list_item_at(std::int16_t window, std::int16_t position, std::int16_t item) {

@@ -16,6 +16,7 @@ enum list_style_bit : std::int16_t {
   LIST_FLAT = 0x100,
   LIST_OWNS_MARKS = 0x200,
   LIST_OWNS_ITEMS = 0x400,
+  LIST_FIXED_PITCH = 0x800,  // rows of blank-padded columns, in the fixed-pitch font
 };
 
 inline constexpr std::int16_t plain_list_rows = 30;
@@ -68,5 +69,10 @@ void sync_list_highlight(std::int16_t window, std::int16_t slot);
 int shorten_list_field(std::int16_t window, std::int16_t slot, int pixels, int minimum_rows);
 // A notification of a list field's control (selection change, double click, focus).
 void list_notification(std::int16_t window, std::int16_t slot, std::uint16_t notification, input_event* event);
-// The item text cut to a pixel width with "..." (the list's rule), in font 1.
-std::string cut_item_text(const char* text, int width, bool main_list);
+// The item text cut to a pixel width with "..." (the list's rule), in the
+// screen font of that code (1, or 2 for the fixed-pitch font).
+std::string cut_item_text(const char* text, int width, bool main_list, int font = 1);
+// A heading of blank-padded columns (a text-lines field) over a
+// LIST_FIXED_PITCH list: set in the same font where the rows' text starts,
+// so each column's head stands over its column.
+void align_list_heading(std::int16_t window, std::int16_t heading_position, std::int16_t list_position);

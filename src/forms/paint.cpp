@@ -9,6 +9,7 @@
 #include "forms/forms.h"
 #include "forms/keys.h"
 #include "forms/layout.h"
+#include "forms/lists.h"
 #include "forms/windows.h"
 #include "shell/memory.h"
 #include "shell/metrics.h"
@@ -172,6 +173,9 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
   std::string text = ui.list_text(item.control, item.item);
   if (text.size() > 255) text.resize(255);
   ui.set_clip_rect(item.dc, row);
+  // Blank-padded columns line up only in the fixed-pitch font.
+  const bool fixed_pitch = (l.list_style & LIST_FIXED_PITCH) != 0;
+  FontHandle old_font = fixed_pitch ? ui.select_font(item.dc, font_of_code(2)) : 0;
   if (!text.empty()) {
     if (main_list) {
       std::size_t first_tab = text.find('\t');
@@ -187,6 +191,7 @@ std::intptr_t draw_list_row(std::int16_t window, const DrawItem& item) {
       ui.text_out(item.dc, row.left + ((l.list_style & 0x100) ? 26 : 16), row.top, text);
     }
   }
+  if (fixed_pitch) ui.select_font(item.dc, old_font);
   if (item.state & ODS_FOCUS) ui.draw_focus_rect(item.dc, row);
   ui.set_text_colour(item.dc, old_ink);
   return 1;

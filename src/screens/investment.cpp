@@ -681,8 +681,11 @@ void build_investment_fields(std::int16_t window, std::int16_t rebuild) {
   wv.exempt_position = wv.qualified_position = -1;
   owner_arrays& o = table.current;
   if (wv.vary_years) {
-    const char* heading[] = {"  YR           INCOME         APPREC.              COST", nullptr};
-    add_text_lines(window, heading, 0, 0, prompt_left);
+    // The heads in the rows' own column widths (see build_year_row).
+    char head[64];
+    std::snprintf(head, sizeof head, "%-6s%8s%3s%8s%5s%10s", "YR", "INCOME", "", "APPREC.", "", "COST");
+    const char* heading[] = {head, nullptr};
+    const std::int16_t heading_position = add_text_lines(window, heading, 0, 0, prompt_left);
     for (int y = 0; y <= table.years; ++y) {
       build_year_row(y, false);
       wv.row_items[y] = wv.rows[y];
@@ -690,8 +693,9 @@ void build_investment_fields(std::int16_t window, std::int16_t rebuild) {
     wv.row_items[table.years + 1] = nullptr;
     wv.year_selection = 0;
     std::int16_t position =
-        add_list_field_custom(window, &wv.year_selection, nullptr, "Investment assumptions:", wv.row_items, 0, 8, 0,
-                              nullptr, nullptr, year_window, 241, prompt_left, prompt_left);
+        add_list_field_custom(window, &wv.year_selection, nullptr, "Investment assumptions:", wv.row_items, 0, 8,
+                              LIST_FIXED_PITCH, nullptr, nullptr, year_window, 241, prompt_left, prompt_left);
+    align_list_heading(window, heading_position, position);
     if (window_record* w = window_at(window); w != nullptr && position >= 0) wv.year_list_slot = w->order[position];
   } else {
     add_value_fields(window, false, &wv.exempt_position, &wv.qualified_position);
