@@ -413,5 +413,11 @@ std::intptr_t field_hot_key(int character) {
     }
     return -1;
   }
+  // A key that no field takes and whose menu has every item greyed (the
+  // Customize menu over an input window) rings the bell, as over a message.
+  if (menu_offers_nothing(wanted)) {
+    error_beep();
+    return -1;
+  }
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "app/menus.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "calc/calculator_state.h"
 #include "case/case_records.h"
 #include "config/config.h"
@@ -275,6 +278,25 @@ void update_all_menu_items() {
 }
 
 void redraw_menu_bar() { current().draw_menu_bar(frame_window); }
+
+bool menu_offers_nothing(int character) {
+  auto& ui = current();
+  const int wanted = std::tolower(character);
+  MenuHandle bar = ui.menu_bar(frame_window);
+  for (int i = 0; i < menu_count; ++i) {
+    const char* amp = std::strchr(menu_table[i].title, '&');
+    if (amp == nullptr || std::tolower(static_cast<unsigned char>(amp[1])) != wanted) continue;
+    MenuHandle popup = bar != 0 ? ui.sub_menu(bar, i) : 0;
+    if (popup == 0) return false;
+    update_menu_items(popup);
+    for (int k = 0, n = ui.menu_item_count(popup); k < n; ++k) {
+      const int id = ui.menu_item_id(popup, k);
+      if (id >= 0 && ui.menu_item_state(popup, id) == MF_ENABLED) return false;
+    }
+    return true;
+  }
+  return false;
+}
 
 std::int16_t gift_info_available() {
   if (totlist == nullptr) return 0;

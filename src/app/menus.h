@@ -28,4 +28,7 @@ void update_menu_items(platform::MenuHandle menu);
 // All seven menus, as the dispatcher does before each command.
 void update_all_menu_items();
 void redraw_menu_bar();
+// True when the menu whose title has this Alt letter has every item greyed
+// as things stand: it offers nothing, so the key opens no menu.
+bool menu_offers_nothing(int character);
 std::int16_t gift_info_available();

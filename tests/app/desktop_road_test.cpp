@@ -213,6 +213,45 @@ TEST_F(DesktopRoad, AClickOnTheMenuBarOverAMessageAQuestionOrTheAboutWindowOpens
   EXPECT_EQ(bells, 3);
 }
 
+// Over an input window, Alt and the letter of a menu whose every item is
+// greyed there (Customize, Programs) opens no menu and rings the bell, as a
+// key nothing takes (Alt+C opened Customize over the payment dates, every
+// item greyed); a menu with something to offer (Help) opens, and on the main
+// list Customize opens.
+TEST_F(DesktopRoad, AltKeysOfAMenuWithNothingToOfferOverAnInputWindowOpenNoMenu) {
+  one_option_case('u', 70);
+  presentation_menu(0, 1);
+  build_main_list(main_window, 0);
+  auto& ui = program_backend();
+  std::vector<std::string> opened;
+  int bells = 0;
+  auto alt = [&](Qt::Key key) {
+    ui.then([&] { bells -= ui.beeps; });
+    ui.press(key, Qt::AltModifier);
+    ui.then([&] {
+      bells += ui.beeps;
+      note_open_menu(opened);
+    });
+  };
+  ui.scripted = true;
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // Lives and/or Fixed Term
+  alt(Qt::Key_C);
+  alt(Qt::Key_P);
+  ui.then([&] { EXPECT_EQ(bells, 2); });
+  alt(Qt::Key_H);
+  ui.press(Qt::Key_Escape);  // the lives window
+  alt(Qt::Key_C);
+  ui.press(Qt::Key_Escape);  // the main list's form ends
+  run_form(main_window, nullptr, 1, 0, 1);
+  EXPECT_TRUE(ui.script.empty());
+  ui.scripted = false;
+  EXPECT_EQ(opened, (std::vector<std::string>{"Help", "Customize"}));
+  EXPECT_EQ(bells, 2);
+}
+
 // The organization window writes the configuration when it closes: nothing
 // waits for the question at the end of the session.
 TEST_F(DesktopRoad, TheOrganizationIsWrittenWhenItsWindowCloses) {
