@@ -714,6 +714,29 @@ TEST_F(QtWindows, TheFocusShowsOnListsAndIsNotTakenForTheDefaultButton) {
   for (Handle h : {list, replace, done}) qt.destroy_window(h);
 }
 
+// A disabled list's highlighted row can be read: an enabled list's text
+// colour on the grey bar (Gift Options' selections, disabled while the type
+// list has the keys, showed the disabled grey text on a grey bar).
+TEST_F(QtWindows, ADisabledListsHighlightedRowCanBeRead) {
+  auto& qt = backend();
+  Handle list = qt.create_control(ControlKind::list_box, child, 1006, WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY,
+                                  "", 5, 5, 200, 4 * qt.line_height(1) + 2);
+  for (const char* row : {"1) 5.5% GA", "2) [Add Option]", "3)"}) qt.list_add_string(list, row);
+  qt.list_set_current(list, 1);
+  qt.enable_window(list, false);
+  QApplication::processEvents();
+  auto* view = static_cast<QListWidget*>(qt.widget_of(list));
+  const QImage image = picture(list);
+  const QRect row = view->visualItemRect(view->item(1)).translated(view->viewport()->mapTo(view, QPoint(0, 0)));
+  const QColor bar = image.pixelColor(row.right() - 4, row.center().y());
+  int darkest = 255;
+  for (int y = row.top(); y <= row.bottom(); ++y)
+    for (int x = row.left(); x < row.left() + row.width() / 2; ++x)
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+  EXPECT_GT(qGray(bar.rgb()) - darkest, 100) << "bar " << qGray(bar.rgb()) << ", text " << darkest;
+  qt.destroy_window(list);
+}
+
 TEST_F(QtWindows, ScrollBarsAskTheProgramAndMoveOnlyWhenItSetsThem) {
   auto& qt = backend();
   qt.set_scroll_range(child, SB_VERT, 0, 100, true);

@@ -48,12 +48,14 @@ class RowHeightDelegate : public QStyledItemDelegate {
   }
   // Where the keyboard focus is must show: a list without it shows its
   // highlight in grey, a list with it a dotted frame about its current row.
+  // A disabled list's highlighted row keeps the enabled text colour on the
+  // grey: the disabled grey text on it could not be read.
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem shown(option);
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     if (view != nullptr && !view->hasFocus()) {
-      shown.palette.setColor(QPalette::Highlight, option.palette.color(QPalette::Mid));
-      shown.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Text));
+      shown.palette.setColor(QPalette::Highlight, option.palette.color(QPalette::Active, QPalette::Mid));
+      shown.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Active, QPalette::Text));
     }
     QStyledItemDelegate::paint(painter, shown, index);
     if (view != nullptr && view->hasFocus() && (option.state & QStyle::State_HasFocus)) {
