@@ -430,6 +430,14 @@ std::int16_t create_list_field(std::int16_t window, std::int16_t* selection, std
     width = static_cast<std::int16_t>(inner_right - control_left);
   if (width > 0 && (!width_is_maximum || width < measured)) measured = width;
   if (control_left < 0) control_left = static_cast<std::int16_t>(std::max(inner_right - measured, 0));
+  if ((style & LIST_FIXED_PITCH) && control_left + measured > inner_right) {
+    // A column cut short would stand under no head: the window widens
+    // within the frame.
+    const int outer = w->right - w->left;
+    widen_window(window,
+                 std::min(outer + control_left + measured - inner_right, std::max<int>(outer, frame_client_width)));
+    inner_right = w->saved_right - w->saved_left - right_margin;
+  }
   if (control_left + measured > inner_right) measured = inner_right - control_left;
   std::int16_t slot = -1, number = -1;
   int cursor = layout_cursor;

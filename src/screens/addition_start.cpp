@@ -299,13 +299,15 @@ void addition_dga_start_screen() {
   for (auto& text : ads.texts) ads.items.push_back(text.data());
   ads.items.push_back(nullptr);
   ads.marks.assign(ads.texts.size() + 1, 0);
-  std::snprintf(ads.heading, sizeof ads.heading, "%-*s%-*s%*s", 6, "YEAR", 21, "1ST PAYMENT  DEF. AGE", rate_width + 2,
+  // The heads in the rows' own column widths (see addition_start_row).
+  std::snprintf(ads.heading, sizeof ads.heading, "%-*s%-*s%*s", 6, "YEAR", 21, "1ST PAYMENT  DEF. AGE", rate_width,
                 "RATE");
   const char* heading[] = {ads.heading, nullptr};
-  add_text_lines(window, heading, 0, 0, field_left);
+  const std::int16_t heading_position = add_text_lines(window, heading, 0, 0, field_left);
   const std::int16_t list =
-      add_list_field_custom(window, &ads.row, ads.marks.data(), "Annuity rates:", ads.items.data(), 0, 5, 0, nullptr,
-                            nullptr, addition_start_window, 221, prompt_left, field_left);
+      add_list_field_custom(window, &ads.row, ads.marks.data(), "Annuity rates:", ads.items.data(), 0, 5,
+                            LIST_FIXED_PITCH, nullptr, nullptr, addition_start_window, 221, prompt_left, field_left);
+  align_list_heading(window, heading_position, list);
   ads.list_slot = slot_at(window, list);
   deferral_question_prompt(ads.recalc_prompt, sizeof ads.recalc_prompt, true);
   ads.recalc_position = add_yes_no_field(window, &optlist->recalc[i], ads.recalc_prompt, nullptr, nullptr, nullptr,

@@ -281,19 +281,16 @@ void add_installment_list(std::int16_t window) {
   bs.decimals = 0;
   find_common_decimals(i);
   for (int k = 0; k < n; ++k) installment_item_text(k, 0);
-  const char* heading[] = {"#          Payment Date           Payment Amount", nullptr};
+  // The heads end where their columns do (see installment_item_text).
+  char head[64];
+  std::snprintf(head, sizeof head, "%-4s%12s  %15s", "#", "Payment Date", "Payment Amount");
+  const char* heading[] = {head, nullptr};
   const std::int16_t heading_position = add_text_lines(window, heading, 0, 0, list_left);
   bs.selection = 0;
-  bs.list_position = add_list_field_custom(window, &bs.selection, nullptr, "Installment payments:", bs.items.data(), 0,
-                                           5, 0, nullptr, nullptr, edit_installment_run, 875, prompt_left, list_left);
-  // The heading stands over the list's own text column.
-  field_record* list = field_at_position(window, bs.list_position);
-  field_record* head = field_at_position(window, heading_position);
-  if (list != nullptr && head != nullptr) {
-    std::int16_t scroll = 0, indent = 0;
-    measure_list_items(window, bs.items.data(), 5, 0, 0, &scroll, &indent);
-    head->left = head->saved_left = static_cast<std::int16_t>(list->left + indent);
-  }
+  bs.list_position =
+      add_list_field_custom(window, &bs.selection, nullptr, "Installment payments:", bs.items.data(), 0, 5,
+                            LIST_FIXED_PITCH, nullptr, nullptr, edit_installment_run, 875, prompt_left, list_left);
+  align_list_heading(window, heading_position, bs.list_position);
 }
 
 void add_optimised_tax_rates(std::int16_t window) {

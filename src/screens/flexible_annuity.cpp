@@ -246,12 +246,14 @@ void run_second_page() {
   fs.marks.assign(static_cast<std::size_t>(n) + 1, 0);
   fs.row = 0;
   fs.list_window = window;
-  std::snprintf(fs.heading, sizeof fs.heading, "%-*s%-*s%*s", 14, "START DATE", 10, "DEF. AGE", rate_width + 2, "RATE");
+  // The heads in the rows' own column widths (see flex_rate_row).
+  std::snprintf(fs.heading, sizeof fs.heading, "%-*s%-*s%*s", 14, "START DATE", 10, "DEF. AGE", rate_width, "RATE");
   const char* heading[] = {fs.heading, nullptr};
-  add_text_lines(window, heading, 0, 0, field_left);
+  const std::int16_t heading_position = add_text_lines(window, heading, 0, 0, field_left);
   const std::int16_t list =
-      add_list_field_custom(window, &fs.row, fs.marks.data(), "Annuity rates:", fs.items.data(), 0, 5, 0, nullptr,
-                            nullptr, flex_rate_window, 289, prompt_left, field_left);
+      add_list_field_custom(window, &fs.row, fs.marks.data(), "Annuity rates:", fs.items.data(), 0, 5, LIST_FIXED_PITCH,
+                            nullptr, nullptr, flex_rate_window, 289, prompt_left, field_left);
+  align_list_heading(window, heading_position, list);
   fs.list_slot = slot_at(window, list);
   deferral_question_prompt(fs.recalc_prompt, sizeof fs.recalc_prompt, true);
   add_yes_no_field(window, &optlist->recalc[i], fs.recalc_prompt, nullptr, nullptr, nullptr, nullptr, 409, prompt_left,

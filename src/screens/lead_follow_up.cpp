@@ -143,12 +143,17 @@ void build_after_optimise(std::int16_t window) {
         add_real_field(window, &new66list->first_payment[p], "Annuity amount in first year (% or $):", 0,
                        leadin->principal, REAL_PERCENT_OR_AMOUNT, -1, nullptr, nullptr, 786, prompt_left, field_left);
       if (n > 1) {
-        const char* heading[] = {" Year            Increase", nullptr};
-        add_text_lines(window, heading, 0, 0, field_left);
+        // The heads in the rows' own column widths (see format_step_text).
+        char head[32];
+        std::snprintf(head, sizeof head, "%-6s%10s", "Year", "Increase");
+        const char* heading[] = {head, nullptr};
+        const std::int16_t heading_position = add_text_lines(window, heading, 0, 0, field_left);
         ls.step_selection = 0;
         const std::int16_t position =
             add_list_field_custom(window, &ls.step_selection, nullptr, "Annuity rate steps:", ls.step_items.data(), 0,
-                                  5, 0, nullptr, nullptr, edit_annuity_steps, 787, prompt_left, field_left);
+                                  5, LIST_FIXED_PITCH, nullptr, nullptr, edit_annuity_steps, 787, prompt_left,
+                                  field_left);
+        align_list_heading(window, heading_position, position);
         ls.step_slot = slot_at(window, position);
       }
       break;

@@ -91,6 +91,8 @@ TEST_F(FlexibleRoad, RangeAndRatesEnteredThenComputed) {
   ui.then([&] {
     optimized = texts_of_current_form();
     save_screen("flexible_annuity_rates.png");
+    // START DATE, DEF. AGE and RATE over the date, the age and the rate.
+    expect_heads_over_columns(columns_of_list(289, 2), {{0, 0, 'l'}, {2, 1, 'l'}, {4, 2, 'r'}}, 5);
   });
   ui.press(Qt::Key_Escape);
   ask_follow_up_questions(1);
@@ -225,6 +227,8 @@ TEST_F(FlexibleRoad, BuildUpAdditionStartCopiedUntilOneFails) {
   ui.then([&] {
     rows = list_row(221);
     save_screen("buildup_deferred_additions.png");
+    // YEAR, 1ST PAYMENT, DEF. AGE and RATE over their columns.
+    expect_heads_over_columns(columns_of_list(221, 1), {{0, 0, 'l'}, {1, 1, 'l'}, {3, 2, 'l'}, {5, 3, 'r'}}, 6);
   });
   ui.press(Qt::Key_Escape);
   ask_follow_up_questions(1);

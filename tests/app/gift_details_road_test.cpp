@@ -179,6 +179,8 @@ TEST_F(GiftDetailsRoad, InstallmentSaleFromItsCountWithARunEdited) {
     after_run = payments_of(0);
     total_after_run = optlist->sales_price[0];
     save_screen("installment_sale.png");
+    // #, Payment Date and Payment Amount over the number, the date and the amount.
+    expect_heads_over_columns(columns_of_list(875, 3), {{0, 0, 'l'}, {2, 1, 'r'}, {4, 2, 'r'}}, 5);
   });
   ui.then([] { EXPECT_EQ(focused_help(), 876) << "the total follows the list"; });
   retype(ui, "60001");

@@ -140,7 +140,10 @@ TEST_F(LeadFollowUpRoad, SteppedPlanWithTheStepEditor) {
   ui.press(Qt::Key_Return);                          // "Increase over trust term (step)"
   ui.press(Qt::Key_Tab);                             // to the first-year amount
   refuse_then_enter(ui, "300000", "12500", amount);  // on to the step list
-  ui.then([] { save_screen("lead_plan_steps.png"); });
+  ui.then([] {
+    save_screen("lead_plan_steps.png");
+    expect_heads_over_columns(columns_of_list(787, 1), {{0, 0, 'l'}, {1, 1, 'r'}}, 2);  // Year, Increase
+  });
   ui.press(Qt::Key_Return);  // row 2026
   ui.then([&] {
     editor_text = texts_of_current_form();

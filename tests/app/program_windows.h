@@ -7,12 +7,17 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "calc/calc_hooks.h"
@@ -128,6 +133,72 @@ inline void type_ten_years_and_a_life_of_70(ProgramBackend& ui) {
   ui.type("70");
   ui.press(Qt::Key_Tab);
   ui.press(Qt::Key_Escape);
+}
+
+// A column list's heads and one of its rows as drawn on the window on top:
+// the [left, right] pixels of each word (ink whose gaps are narrower than
+// three quarters of a fixed-pitch blank), and where the rows' room ends.
+struct drawn_columns {
+  std::vector<std::pair<int, int>> heads, row;
+  int list_right = 0;
+};
+
+// The list with the help id and the fixed-pitch heading added before it;
+// `row` is a row that is not highlighted.
+inline drawn_columns columns_of_list(std::int16_t help, int row) {
+  drawn_columns drawn;
+  auto& ui = program_backend();
+  window_record* w = window_at(current_form);
+  if (w == nullptr) return drawn;
+  field_record *head = nullptr, *list = nullptr;
+  for (std::int16_t p = 0; p < w->field_count && list == nullptr; ++p) {
+    field_record* f = field_at_position(current_form, p);
+    if (f != nullptr && f->kind == FIELD_TEXT_LINES && f->font == 2) head = f;
+    if (f != nullptr && f->kind == FIELD_LIST && f->help_id == help) list = f;
+  }
+  if (head == nullptr || list == nullptr) return drawn;
+  auto* client = static_cast<QWidget*>(ui.widget_of(w->hwnd));
+  auto* view = static_cast<QListWidget*>(ui.widget_of(list->control));
+  if (view == nullptr || view->item(row) == nullptr) return drawn;
+  const QImage image = client->grab().toImage();
+  const int gap = ui.text_width(2, " ") * 3 / 4;
+  auto words = [&](int top, int bottom, int left, int right) {
+    std::vector<std::pair<int, int>> found;
+    int last_ink = -1000;
+    for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
+      bool ink = false;
+      for (int y = std::max(top, 0); y < std::min(bottom, image.height()) && !ink; ++y)
+        ink = qGray(image.pixel(x, y)) < 110;
+      if (!ink) continue;
+      if (x - last_ink > gap)
+        found.emplace_back(x, x);
+      else
+        found.back().second = x;
+      last_ink = x;
+    }
+    return found;
+  };
+  drawn.heads = words(head->top, head->top + head->char_height, 0, image.width());
+  const QRect rect = view->visualItemRect(view->item(row));
+  const QPoint at = view->viewport()->mapTo(client, rect.topLeft());
+  drawn.list_right = view->viewport()->mapTo(client, QPoint(view->viewport()->width(), 0)).x();
+  drawn.row = words(at.y(), at.y() + rect.height(), at.x() + 12, drawn.list_right);  // past a check mark
+  return drawn;
+}
+
+// Each head stands over its column: for {head, row word, 'l' or 'r'} the two
+// words start (or end) within a few pixels; and the last head is over the list.
+inline void expect_heads_over_columns(const drawn_columns& drawn, std::vector<std::tuple<int, int, char>> pairs,
+                                      std::size_t heads) {
+  ASSERT_EQ(drawn.heads.size(), heads);
+  for (auto [h, r, edge] : pairs) {
+    ASSERT_LT(static_cast<std::size_t>(r), drawn.row.size());
+    if (edge == 'l')
+      EXPECT_NEAR(drawn.heads[h].first, drawn.row[r].first, 3) << "head " << h << ", column " << r;
+    else
+      EXPECT_NEAR(drawn.heads[h].second, drawn.row[r].second, 3) << "head " << h << ", column " << r;
+  }
+  EXPECT_LT(drawn.heads.back().second, drawn.list_right);
 }
 
 // A picture of the window on top, to build/screens/.

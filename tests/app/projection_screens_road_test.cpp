@@ -4,8 +4,6 @@
 // saved, read back equal and computed; and a walk over every main-list line
 // of every program that finds a real screen behind each.
 #include <cctype>
-#include <QImage>
-#include <QListWidget>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -457,25 +455,6 @@ TEST_F(ProjectionScreensRoad, OneGiftAnnuityOptionOpensItsWindowDirectlyWithoutS
   }
 }
 
-// Where words stand across a band of a picture: the first and last column
-// of each run of dark pixels whose gaps are narrower than `gap`.
-std::vector<std::pair<int, int>> words_in_band(const QImage& image, int top, int bottom, int left, int right, int gap) {
-  std::vector<std::pair<int, int>> words;
-  int last_ink = -1000;
-  for (int x = std::max(left, 0); x < std::min(right, image.width()); ++x) {
-    bool ink = false;
-    for (int y = std::max(top, 0); y < std::min(bottom, image.height()) && !ink; ++y)
-      ink = qGray(image.pixel(x, y)) < 110;
-    if (!ink) continue;
-    if (x - last_ink > gap)
-      words.emplace_back(x, x);
-    else
-      words.back().second = x;
-    last_ink = x;
-  }
-  return words;
-}
-
 // The year list of "Vary assumptions or sell in any year": its heads stand
 // over their columns and the list is wide enough for every head (the
 // blank-padded heads and rows were drawn in the proportional font: the
@@ -486,45 +465,19 @@ TEST_F(ProjectionScreensRoad, TheYearListsHeadsStandOverTheirColumns) {
   totlist->prog_num = 2;
   bldlist->yr = 2027;
   bldlist->endyr = 2040;
-  std::vector<std::pair<int, int>> heads, row;
-  int list_right = 0;
+  drawn_columns drawn;
   ui.scripted = true;
   ui.press(Qt::Key_End);
   ui.press(Qt::Key_Return);  // "Vary assumptions or sell in any year"
   ui.then([&] {
     save_screen("investment_year_list.png");
-    window_record* w = window_at(current_form);
-    ASSERT_NE(w, nullptr);
-    field_record *head = nullptr, *list = nullptr;
-    for (std::int16_t p = 0; p < w->field_count; ++p) {
-      field_record* f = field_at_position(current_form, p);
-      if (f != nullptr && f->kind == FIELD_TEXT_LINES && f->part.lines.line_count == 1 &&
-          std::strstr(f->part.lines.lines[0], "INCOME") != nullptr)
-        head = f;
-      if (f != nullptr && f->kind == FIELD_LIST && f->help_id == 241) list = f;
-    }
-    ASSERT_NE(head, nullptr);
-    ASSERT_NE(list, nullptr);
-    auto* client = static_cast<QWidget*>(ui.widget_of(w->hwnd));
-    auto* view = static_cast<QListWidget*>(ui.widget_of(list->control));
-    const QImage image = client->grab().toImage();
-    const int gap = ui.text_width(2, " ") * 3 / 4;
-    heads = words_in_band(image, head->top, head->top + head->char_height, 0, image.width(), gap);
-    const QRect second = view->visualItemRect(view->item(1));
-    const QPoint at = view->viewport()->mapTo(client, second.topLeft());
-    const int viewport_right = view->viewport()->mapTo(client, QPoint(view->viewport()->width(), 0)).x();
-    row = words_in_band(image, at.y(), at.y() + second.height(), at.x() + 12, viewport_right, gap);
-    list_right = viewport_right;
+    drawn = columns_of_list(241, 1);
   });
   ui.press(Qt::Key_Escape);
   projection_investment_screen();
   EXPECT_TRUE(ui.script.empty());
-  ASSERT_EQ(heads.size(), 4u);                     // YR, INCOME, APPREC., COST
-  ASSERT_GE(row.size(), 3u);                       // the year, its income and appreciation rates
-  EXPECT_NEAR(heads[0].first, row[0].first, 3);    // YR starts where the year does
-  EXPECT_NEAR(heads[1].second, row[1].second, 3);  // the rates end where their heads do
-  EXPECT_NEAR(heads[2].second, row[2].second, 3);
-  EXPECT_LT(heads[3].second, list_right);  // COST over the list
+  // YR, INCOME, APPREC., COST over the year, its two rates (and a sale).
+  expect_heads_over_columns(drawn, {{0, 0, 'l'}, {1, 1, 'r'}, {2, 2, 'r'}}, 4);
 }
 
 // The spending portions: 40 is a percentage, 40,000 money; equal portions
