@@ -414,8 +414,9 @@ std::intptr_t field_hot_key(int character) {
     return -1;
   }
   // A key that no field takes and whose menu has every item greyed (the
-  // Customize menu over an input window) rings the bell, as over a message.
-  if (menu_offers_nothing(wanted)) {
+  // Customize menu over an input window) rings the bell, as over a message
+  // (where the held menu bar rings it).
+  if (!ui.menu_bar_held() && menu_offers_nothing(wanted)) {
     error_beep();
     return -1;
   }

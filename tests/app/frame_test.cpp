@@ -643,8 +643,9 @@ TEST_F(Frame, AltAndAFieldsHotKeyPicksTheField) {
 
 // The window's own Alt keys come before the menu bar's: Alt+H goes to the
 // field whose hot key is H, not to the Help menu. A letter no field takes
-// opens its menu; Esc closes it and gives the keyboard back, so the Return
-// that follows goes to the window and does not open the menu again.
+// opens its menu (Edit, live in a text box); Esc closes it and gives the
+// keyboard back, so the Return that follows goes to the window and does not
+// open the menu again.
 TEST_F(Frame, AWindowsAltKeysComeBeforeTheMenuBars) {
   std::int16_t w = open(WINDOW_INPUT, "Rate");
   window_record* r = window_table[w];
@@ -663,9 +664,9 @@ TEST_F(Frame, AWindowsAltKeysComeBeforeTheMenuBars) {
   };
   int count = backend().menu_item_count(bar);
   QMenu* help = popup(count - 1);
-  QMenu* view = popup(count - 2);
+  QMenu* edit = popup(1);
   ASSERT_NE(help, nullptr);
-  ASSERT_NE(view, nullptr);
+  ASSERT_NE(edit, nullptr);
   auto* frame = static_cast<QWidget*>(backend().widget_of(frame_window));
   frame->activateWindow();
   backend().set_focus(controls[0]);
@@ -674,17 +675,17 @@ TEST_F(Frame, AWindowsAltKeysComeBeforeTheMenuBars) {
   pump_for(30);
   EXPECT_EQ(backend().focus(), controls[1]);
   EXPECT_FALSE(help->isVisible());
-  QTest::keyClick(widget(controls[1]), Qt::Key_V, Qt::AltModifier);
+  QTest::keyClick(widget(controls[1]), Qt::Key_E, Qt::AltModifier);
   pump_for(30);
-  ASSERT_TRUE(view->isVisible());
-  QTest::keyClick(view, Qt::Key_Escape);
+  ASSERT_TRUE(edit->isVisible());
+  QTest::keyClick(edit, Qt::Key_Escape);
   pump_for(30);
-  EXPECT_FALSE(view->isVisible());
+  EXPECT_FALSE(edit->isVisible());
   QWidget* keyboard = frame->focusWidget();
   EXPECT_EQ(keyboard, widget(controls[1]));
   QTest::keyClick(keyboard != nullptr ? keyboard : frame, Qt::Key_Return);
   pump_for(30);
-  EXPECT_FALSE(view->isVisible());
+  EXPECT_FALSE(edit->isVisible());
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   if (QWidget* open = QApplication::activePopupWidget()) open->hide();
   EXPECT_EQ(backend().beeps, 0);
