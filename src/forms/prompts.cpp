@@ -59,29 +59,30 @@ constexpr int edit_room_chars = 12;
 
 // The control columns a window's prompts moved: a prompt that needs more than
 // the layout's column in the font in use moves its control right, and the
-// other controls of that column move with it, so they stay aligned.
+// other controls of that column (laid out before it or after, beside prompts
+// indented or not) move with it, so they stay aligned.
 struct moved_column {
   Handle hwnd;
-  int prompt_left, design_left, left;
+  int design_left, left;
 };
 std::vector<moved_column> moved_columns;
 
-bool is_prompted_control(std::int16_t window, const field_record& f, int prompt_left) {
+bool is_prompted_control(std::int16_t window, const field_record& f) {
   if (f.slot_state != 0 || f.partner < 0) return false;
   if (f.kind != FIELD_TEXT && f.kind != FIELD_INTEGER && f.kind != FIELD_REAL && f.kind != FIELD_YES_NO) return false;
   const field_record* prompt = field_at(window, f.partner);
-  return prompt != nullptr && prompt->kind == FIELD_TEXT_LINES && prompt->left == prompt_left;
+  return prompt != nullptr && prompt->kind == FIELD_TEXT_LINES && prompt->left < f.left;
 }
 
-// Moves the controls laid out at column `from` beside prompts at `prompt_left`
-// to column `to`; edit controls keep their right edge.
-void move_column(std::int16_t window, int prompt_left, int from, int to) {
+// Moves the prompted controls laid out at column `from` to column `to`; edit
+// controls keep their right edge.
+void move_column(std::int16_t window, int from, int to) {
   window_record* w = window_at(window);
   auto& ui = current();
   int delta = to - from;
   for (std::int16_t i = 0; i < w->field_count; ++i) {
     field_record* f = field_at(window, w->order[i]);
-    if (f == nullptr || f->left != from || !is_prompted_control(window, *f, prompt_left)) continue;
+    if (f == nullptr || f->left != from || !is_prompted_control(window, *f)) continue;
     f->left = f->saved_left = static_cast<std::int16_t>(to);
     if (f->right <= to) f->right = f->saved_right = static_cast<std::int16_t>(to + 1);
     field_at(window, f->partner)->right = static_cast<std::int16_t>(to);
@@ -101,9 +102,8 @@ void move_column(std::int16_t window, int prompt_left, int from, int to) {
 int control_column(std::int16_t window, std::int16_t kind, const char* prompt, int prompt_left, int design_left) {
   window_record* w = window_at(window);
   if (kind == FIELD_LIST || w->hwnd == 0) return design_left;
-  auto found = std::find_if(moved_columns.begin(), moved_columns.end(), [&](const moved_column& m) {
-    return m.hwnd == w->hwnd && m.prompt_left == prompt_left && m.design_left == design_left;
-  });
+  auto found = std::find_if(moved_columns.begin(), moved_columns.end(),
+                            [&](const moved_column& m) { return m.hwnd == w->hwnd && m.design_left == design_left; });
   int wanted = found != moved_columns.end() ? found->left : design_left;
   int inner = w->saved_right - w->saved_left;
   int room = kind == FIELD_YES_NO ? yes_no_width()
@@ -142,9 +142,10 @@ int control_column(std::int16_t window, std::int16_t kind, const char* prompt, i
     moved_columns.erase(std::remove_if(moved_columns.begin(), moved_columns.end(),
                                        [](const moved_column& m) { return !current().is_window(m.hwnd); }),
                         moved_columns.end());
-    moved_columns.push_back({w->hwnd, prompt_left, design_left, column});
+    moved_columns.push_back({w->hwnd, design_left, column});
+    move_column(window, design_left, column);
   } else if (found->left != column) {
-    move_column(window, prompt_left, found->left, column);
+    move_column(window, found->left, column);
     found->left = column;
   }
   return column;

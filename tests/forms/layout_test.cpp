@@ -167,7 +167,9 @@ TEST_F(Layout, PromptsTakeTheWidthTheirMeasuredTextNeeds) {
   const char* longest = "The IRS discount rate of the month before, for a gift in September 2026:";
   ASSERT_GT(ui.text_width(1, question), 250);
   std::int16_t have = 0;
-  double rate = 0, before = 0;
+  double rate = 0, before = 0, share = 0;
+  // A control laid out before the long prompts, in the same column.
+  std::int16_t earlier = add_text_field(window, name, "Name:", sizeof name, nullptr, nullptr, 0, 10, 250);
   std::int16_t first = add_yes_no_field(window, &have, question, nullptr, nullptr, nullptr, nullptr, 0, 10, 250);
   std::int16_t second = add_real_field(window, &rate, label, -100, 100, 0, -1, nullptr, nullptr, 0, 10, 250);
   EXPECT_EQ(prompt_of(first)->part.lines.line_count, 1);
@@ -177,6 +179,14 @@ TEST_F(Layout, PromptsTakeTheWidthTheirMeasuredTextNeeds) {
   // A longer prompt later moves the controls above it along.
   std::int16_t third = add_real_field(window, &before, longest, -100, 100, 0, -1, nullptr, nullptr, 0, 10, 250);
   ASSERT_EQ(prompt_of(third)->part.lines.line_count, 1);
+  // Every control of the column stands in one line: those laid out before the
+  // prompts that moved it and those beside an indented prompt (they once kept
+  // the layout's column, a second x in one window).
+  std::int16_t indented = add_real_field(window, &share, "% of it:", 0, 100, 0, -1, nullptr, nullptr, 0, 40, 250);
+  for (std::int16_t n : {earlier, indented}) {
+    EXPECT_EQ(column_of(n), column_of(third)) << n;
+    EXPECT_GE(ui.window_rect(field_at_position(window, n)->control).left, column_of(third)) << n;
+  }
   for (std::int16_t n : {first, second}) {
     EXPECT_EQ(column_of(n), column_of(third)) << n;
     EXPECT_GE(ui.window_rect(field_at_position(window, n)->control).left, column_of(third)) << n;
