@@ -75,7 +75,9 @@ bool is_prompted_control(std::int16_t window, const field_record& f) {
 }
 
 // Moves the prompted controls laid out at column `from` to column `to`; edit
-// controls keep their right edge.
+// controls keep their right edge. An edit control that would be left
+// narrower than a few characters (one sized to end before a column beside
+// it) stays where it is.
 void move_column(std::int16_t window, int from, int to) {
   window_record* w = window_at(window);
   auto& ui = current();
@@ -83,6 +85,7 @@ void move_column(std::int16_t window, int from, int to) {
   for (std::int16_t i = 0; i < w->field_count; ++i) {
     field_record* f = field_at(window, w->order[i]);
     if (f == nullptr || f->left != from || !is_prompted_control(window, *f)) continue;
+    if (f->kind != FIELD_YES_NO && f->right - to < 4 * widest_char()) continue;
     f->left = f->saved_left = static_cast<std::int16_t>(to);
     if (f->right <= to) f->right = f->saved_right = static_cast<std::int16_t>(to + 1);
     field_at(window, f->partner)->right = static_cast<std::int16_t>(to);
