@@ -117,17 +117,28 @@ void end_graph(std::int16_t) {
       // otherwise follow it on the next page.
       bottom = std::min(bottom, std::max(static_cast<int>(page_footer_top()), top + 1));
     }
+    // In a document the footer follows the picture (the line that ends the
+    // picture's paragraph takes no room there): a picture that reaches past
+    // where a page of text's footer stands is set smaller, at its own
+    // proportions, to end there, so that its footer stands alike and
+    // nothing drawn is cut (it ran to the footer's top, the footer up to
+    // two of its lines lower than a page of text's).
+    double shrink = 1;
+    if (in_place && footer_follows_counted_lines()) {
+      const int lowest = static_cast<int>(document_footer_top());
+      if (bottom > lowest && lowest > top) shrink = static_cast<double>(lowest - top) / (bottom - top);
+    }
     const platform::Rect frame{left, top, right, bottom};
     std::optional<platform::Metafile> picture = end_page_picture(in_place ? &frame : nullptr);
-    if (in_place) pos_y = bottom;
+    if (in_place) pos_y = top + std::floor((bottom - top) * shrink);
     attach_drawing_to_output();
     const auto twips = [](int pixels, int per_inch) {
       return static_cast<int>(std::lround(pixels * 1440.0 / (per_inch > 0 ? per_inch : 96)));
     };
     const int wide = in_place ? frame.width() : w;
-    const int goal_w = in_place ? twips(wide, measure_logpixels_x()) : page_width_twips();
+    const int goal_w = in_place ? static_cast<int>(twips(wide, measure_logpixels_x()) * shrink) : page_width_twips();
     const int high = in_place ? frame.height() : h;
-    const int goal_h = in_place ? twips(high, measure_logpixels_y()) : page_height_twips();
+    const int goal_h = in_place ? static_cast<int>(twips(high, measure_logpixels_y()) * shrink) : page_height_twips();
     if (picture) place_recorded_picture(picture->bits, wide, high, goal_w, goal_h);
     if (in_place && line_after) advance_lines(1);
   }

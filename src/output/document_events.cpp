@@ -61,3 +61,7 @@ bool output_to_file() { return output_device != OUTPUT_SCREEN && output_device !
 bool pictures_stand_in_text() { return output_device != OUTPUT_TEXT; }
 
 bool pictures_end_with_line() { return output_device != OUTPUT_WORDPERFECT; }
+
+bool footer_follows_counted_lines() {
+  return texts_flow_in_paragraphs() || output_device == OUTPUT_WORD || output_device == OUTPUT_WORDPERFECT;
+}

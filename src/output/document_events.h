@@ -64,3 +64,6 @@ bool pictures_stand_in_text();
 // A line follows a picture placed in the text, ending its paragraph
 // (WordPerfect's picture box holds its own line).
 bool pictures_end_with_line();
+// A page's footer follows the blank lines counted down to it, in a document
+// whose lines flow (RTF, Word, WordPerfect), not at a place of the page.
+bool footer_follows_counted_lines();

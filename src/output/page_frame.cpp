@@ -483,6 +483,13 @@ void draw_diagram_heading(const char* title, int left, int width) {
       SetStyle(static_cast<std::int16_t>(points), 0, 0, 0);
       NextLine(1);
       set_font_plain(1);
+    } else if (texts_flow_in_paragraphs() && !logo_on_document() && moved > 0 && line_height > 0) {
+      // An RTF document's lines are all the page's line: the room in whole
+      // lines, to the nearest, or the title and the picture under it stood
+      // two lines higher than a page of text's title, and the footer a line
+      // higher than a page of text's.
+      if (FileFormat* document = document_writer())
+        for (long n = std::lround(moved / line_height); n > 0; --n) document->NextLine();
     }
   }
   if (logo_on_document())
@@ -745,6 +752,16 @@ double page_text_bottom() {
 double page_footer_top() {
   const double bottom = footer_bottom_units();
   return bottom * zoom - 4 * line_height + page_top;
+}
+
+double document_footer_top() {
+  // RTF counts the blank lines in the page's whole lines, as its document
+  // sets every line: a page of text's footer stands a line above the
+  // footer's top there. Word and WordPerfect count them in the footer's
+  // smaller lines, what the page's last line leaves of one falling to the
+  // page: a page of text's footer stands one to two of them above the top,
+  // one and a half on the average.
+  return page_footer_top() - (texts_flow_in_paragraphs() ? line_height : 1.5 * line_height * footer_scale);
 }
 
 int turned_page_columns(int margin, int width) {

@@ -74,6 +74,10 @@ extern std::int16_t footer_writing;
 // Where the footer's first line stands on the page being written, in the
 // output's units (a page's drawing ends above it).
 double page_footer_top();
+// Where a document's footer (RTF, Word, WordPerfect) stands under a page
+// of text, where the blank lines counted over it leave it: a picture that
+// ends the page ends there, so that its footer stands alike.
+double document_footer_top();
 // The columns of a turned page's width from a left margin of `margin`
 // columns to as far from the paper's right edge (a page's graph with its
 // heading and footer spans it); never fewer than `width`.

@@ -1622,3 +1622,55 @@ TEST_F(WordProcessorPages, GraphPagesShowTheGraphWholeAndTheFooterUnderIt) {
   }
 }
 }  // namespace
+
+namespace {
+// A lead trust's presentation of two pages of text and the two pages of its
+// pictured summary ("Summary of Benefits - Numbers" and "- How"), written as
+// RTF, Word and WordPerfect documents and read by LibreOffice: a picture's
+// page has its title and its footer where the pages of text have theirs.
+// The footers of pages of text stand within a footer's line of one another
+// (the rate line's top to the disclaimer's), where the blank lines counted
+// over them leave them. The picture ran down to the footer's top, and its
+// footer stood up to two footer lines lower in Word and WordPerfect; in RTF
+// the picture's title stood two lines higher.
+TEST_F(WordProcessorPages, APicturesTitleAndFooterStandWhereAPageOfTextsDo) {
+  const std::string dir = fresh_folder("picture_footers");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/every_page_lead_zeroed_out.txt")
+                                  << "totlist.chart_format[60]=34\ntotlist.chart_format[61]=35\n"
+                                     "totlist.chart_format[62]=43\ntotlist.chart_format[63]=44\n"
+                                     "totlist.num_charts[3]=4\ntotlist.num_text=0\n";
+  const std::vector<std::string> names = {"lead_rtf.rtf", "lead_doc.doc", "lead_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+    ASSERT_NE(log.find("chart_pages=4"), std::string::npos) << log;
+  }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    ASSERT_EQ(pdf_pages(pdf), 4);
+    // Page by page: the title's top (the page's first word), the footer's
+    // top (its lowest "These", the disclaimer's first word) and the
+    // footer's line (from its rate line's "IRS" to that "These").
+    const auto disclaimers = documents::word_tops(pdf, "These"), rates = documents::word_tops(pdf, "IRS");
+    ASSERT_EQ(disclaimers.size(), 4u);
+    ASSERT_EQ(rates.size(), 4u);
+    std::vector<double> titles, footers, lines;
+    for (int page = 1; page <= 4; ++page) {
+      const auto at = static_cast<std::size_t>(page - 1);
+      const std::vector<boxed_word> words = boxed_words(pdf, page);
+      ASSERT_FALSE(words.empty() || disclaimers[at].empty() || rates[at].empty()) << "page " << page;
+      titles.push_back(words.front().top);
+      footers.push_back(*std::max_element(disclaimers[at].begin(), disclaimers[at].end()));
+      lines.push_back(footers.back() - *std::max_element(rates[at].begin(), rates[at].end()));
+    }
+    const double text_title = (titles[0] + titles[1]) / 2, text_footer = (footers[0] + footers[1]) / 2;
+    for (std::size_t page = 2; page < 4; ++page) {
+      EXPECT_NEAR(titles[page], text_title, lines[page] / 2) << "the title of page " << page + 1;
+      EXPECT_NEAR(footers[page], text_footer, lines[page]) << "the footer of page " << page + 1;
+    }
+  }
+}
+}  // namespace
