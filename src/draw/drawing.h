@@ -134,6 +134,13 @@ class upright_graph_fit {
  private:
   bool fitted_ = false;
 };
+// Whether an upright graph drawn at the pen keeps a readable height above
+// `bottom` with the lines `below` writes under it: the inch and a half
+// upright_graph_fit keeps at the least, grown with a presentation font
+// larger than 12 points (the graph's words grow with it), or the graph's
+// own height where that is less. Long assumptions over it in a large font
+// leave it less: the graph then goes on to the next page.
+bool upright_graph_room_readable(double bottom, const std::function<void()>& below);
 // Where an upright graph with the lines `notes` writes under it may end:
 // notes end where the body's lines must (a note below that would break to a
 // page that is never printed); a graph with nothing under it keeps its room

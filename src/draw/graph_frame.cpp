@@ -66,6 +66,16 @@ upright_graph_fit::upright_graph_fit(double bottom, int margin, const std::funct
   fitted_ = true;
 }
 
+bool upright_graph_room_readable(double bottom, const std::function<void()>& below) {
+  if (!is_portrait() || in_graph_room() || full_page_diagram) return true;
+  const double per_inch_y = measure_logpixels_y() * zoom;
+  if (per_inch_y <= 0) return true;
+  const double notes = (below ? pen_travel(below) : 0) + line_height;
+  const double room = (bottom - pos_y - notes) / per_inch_y;
+  const double readable = std::min(page_height_twips() / 1440.0, 1.5 * std::max(1.0, get_base_font_size() / 120.0));
+  return room >= readable;
+}
+
 double upright_graph_bottom(const std::function<void()>& notes) {
   return notes && pen_travel(notes) > 0 ? page_text_bottom() : page_footer_top();
 }

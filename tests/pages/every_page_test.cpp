@@ -1710,7 +1710,7 @@ struct known_layout_fault {
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
   // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "past its
-  // box", "grid", "dark foot", "off the ground"
+  // box", "grid", "dark foot", "off the ground", "result alone", "squeezed graph"
   const char* check;
   const char* fault;
 };
@@ -2256,6 +2256,36 @@ std::string lines_that_fitted_before(const page& before, const page& p) {
          " px the page before left free:";
 }
 
+// A year table's present values (the "PV" row under its total, and their
+// rate "(4%)" under them) that a page break parted from what they belong
+// to: the row on a page without the total row, or the rate opening a page
+// (a Taxation Schedule once set either alone on its last page); else empty.
+std::vector<std::string> present_values_parted(const page& p) {
+  static const std::regex rate(R"(^\([0-9]+(\.[0-9]+)?%\)$)");
+  std::vector<std::string> found;
+  if (p.kind != 1) return found;
+  const auto lines = text_lines(p);
+  const auto labelled = [&](const char* label) {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.second.front()->text == label; });
+  };
+  if (labelled("PV") && !labelled("TOT")) found.push_back("holds the present values (PV) without their total row");
+  const int page_line = page_number_line(p);
+  const auto first = page_line >= 0 ? lines.upper_bound(page_line) : lines.end();
+  if (first != lines.end() && first->second.size() == 1 && std::regex_match(first->second.front()->text, rate))
+    found.push_back("opens with the present values' rate '" + first->second.front()->text + "' without their row");
+  return found;
+}
+
+// The plot of a graph page: the height of its value axis, the tallest
+// upright line it draws outside the footer; 0 on a page without one (the
+// assumptions an upright graph went on from).
+int plot_height(const page& p) {
+  int high = 0;
+  for (const drawn& d : p.items)
+    if (d.kind == 'L' && !d.footer && d.at.right - d.at.left <= 3) high = std::max(high, d.at.bottom - d.at.top);
+  return high;
+}
+
 // Rules through texts: a rule drawn across a text's letters (above its
 // descenders), as a sum rule run into the next line, a graph's grid line
 // behind a legend or its frame over the first bar name; the first three.
@@ -2279,7 +2309,8 @@ std::vector<std::string> rules_through_texts(const page& p) {
 // alone; no heading, block title ("...:"), label without its figures or row
 // without its parts at the foot of a page a chart goes on from; no page of a year table with a
 // few rows when the table's other pages hold many; every framed page under
-// its letterhead; no rule through a text.
+// its letterhead; no rule through a text; no present values parted from
+// their total; no upright graph squeezed under its assumptions.
 TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
@@ -2404,6 +2435,13 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   }
   for (const page& p : pages)
     for (const std::string& through : rules_through_texts(p)) fault(p, "rule over text", through);
+  for (const page& p : pages)
+    for (const std::string& parted : present_values_parted(p)) fault(p, "result alone", parted);
+  // An upright graph under long assumptions keeps a plot half an inch high
+  // or more, or goes on to the next page.
+  for (const page& p : pages)
+    if (const int high = plot_height(p); p.orientation == 'p' && p.kind == 3 && high > 0 && high < 48)
+      fault(p, "squeezed graph", "draws its plot " + std::to_string(high) + " px high");
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
@@ -4718,6 +4756,94 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
       EXPECT_FALSE(total && years == 0) << name << ": " << p.name() << " holds the total without a year row";
     }
     EXPECT_GT(tables, 0) << name << ": turned year tables laid out";
+  }
+}
+
+// A Taxation Schedule's present values stay with its total row, and their
+// rate with them: a table that filled its last page to the foot once set the
+// "PV" row, or its "(4%)" alone, on a page of its own, turned in a 14-point
+// font as in a 20-point one.
+TEST(EveryPageYearTables, KeepThePresentValuesWithTheTotal) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct table_case {
+    const char* file;
+    const char* settings;
+  };
+  const table_case cases[] = {
+      // Five years: "(4%)" alone at 14.3 points, it or the "PV" row alone
+      // under a lowered top.
+      {"every_page_present_values", "VLM_PROBE_FONT_SIZE=143"},
+      {"every_page_present_values", "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=1"},
+      {"every_page_present_values", "VLM_PROBE_FONT_SIZE=140 VLM_PROBE_TOP_MARGIN=1"},
+      // Twelve years: the "PV" row alone at 20 points.
+      {"estate_single", "VLM_PROBE_FONT_SIZE=200"},
+  };
+  for (const table_case& t : cases) {
+    const std::string name =
+        std::string("PresentValuesWithTheTotal_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
+    const layout_case c{.name = name.c_str(),
+                        .file = t.file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = t.settings,
+                        .charts = "Taxation Schedule"};
+    std::map<char, int> present_values;
+    for (const page& p : pages_of(c)) {
+      for (const std::string& parted : present_values_parted(p))
+        ADD_FAILURE() << name << ": " << p.name() << " " << parted;
+      for (const auto& [top, line] : text_lines(p)) present_values[p.orientation] += line.front()->text == "PV";
+    }
+    EXPECT_GT(present_values['p'], 0) << name << ": upright present values laid out";
+    EXPECT_GT(present_values['l'], 0) << name << ": turned present values laid out";
+  }
+}
+
+// Upright Life Income and Lead Trust graphs under long assumptions in a
+// large font kept an inch of room, most of it their words', and drew their
+// plot a few pixels high (the Summary of Benefits, Principal and Income
+// Projection graphs at 20 points; the Summary of Benefits at 16 under a
+// lowered top). Such a graph goes on to the next page under its title: every
+// upright graph drawn has a plot half an inch high or more, and a page of
+// assumptions alone is followed by its graph's page.
+TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct graph_case {
+    const char* file;
+    const char* settings;
+  };
+  const graph_case cases[] = {
+      {"estate_single", "VLM_PROBE_FONT_SIZE=200"},
+      {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2"},
+      {"estate_married", "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=3"},
+  };
+  for (const graph_case& t : cases) {
+    const std::string name =
+        std::string("GraphsUnderLongAssumptions_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
+    const layout_case c{.name = name.c_str(),
+                        .file = t.file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = t.settings,
+                        .charts = "Summary of Benefits Bar Graph|Principal Projection|Income Projection|Charitable "
+                                  "Payout"};
+    const std::vector<page>& pages = pages_of(c);
+    int graphs = 0, moved = 0;
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+      const page& p = pages[at];
+      if (p.orientation != 'p' || p.kind != 3) continue;
+      const int high = plot_height(p);
+      if (high == 0) {
+        ++moved;
+        const bool followed = at + 1 < pages.size() && pages[at + 1].title == p.title &&
+                              pages[at + 1].index == p.index + 1 && plot_height(pages[at + 1]) > 0;
+        EXPECT_TRUE(followed) << name << ": " << p.name() << " holds no graph, nor does the page after it";
+        continue;
+      }
+      ++graphs;
+      EXPECT_GE(high, 48) << name << ": " << p.name() << " draws its plot " << high << " px high";
+    }
+    EXPECT_GT(graphs, 0) << name << ": upright graphs laid out";
+    EXPECT_GT(moved, 0) << name << ": graphs gone on to a page of their own";
   }
 }
 

@@ -119,7 +119,11 @@ std::int16_t lead_summary_bar_graph_page(std::int16_t id, std::int16_t page) {
 }
 
 void register_lead_graph_pages() {
-  register_page_producer(PAGE_ID_LEAD_SUMMARY_BAR_GRAPH, lead_summary_bar_graph_page);
-  register_page_producer(PAGE_ID_LEAD_PRINCIPAL_GRAPH, lead_principal_graph_page);
-  register_page_producer(PAGE_ID_LEAD_PAYOUT_GRAPH, lead_payout_graph_page);
+  const page_check_routine projection_graph_pages = [](std::int16_t id) {
+    return graph_pages(id, count_projection_pages(id));
+  };
+  register_page_producer(PAGE_ID_LEAD_SUMMARY_BAR_GRAPH, lead_summary_bar_graph_page, projection_graph_pages);
+  register_page_producer(PAGE_ID_LEAD_PRINCIPAL_GRAPH, lead_principal_graph_page, projection_graph_pages);
+  register_page_producer(PAGE_ID_LEAD_PAYOUT_GRAPH, lead_payout_graph_page,
+                         [](std::int16_t id) { return graph_pages(id, count_payout_graph_pages(id)); });
 }

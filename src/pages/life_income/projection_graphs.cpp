@@ -86,11 +86,16 @@ std::int16_t graph_frame(std::int16_t id, std::int16_t page, const char* title, 
 
 std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_page_parts& parts) {
   auto_page_breaks = 1;
-  if (!counting_pass) page_counter = wanted_page = 1;
+  const bool portrait = is_portrait() != 0;
+  // An upright graph may go on to a second page (below); a turned page is
+  // one page of its own.
+  if (portrait)
+    begin_page_run(page);
+  else if (!counting_pass)
+    page_counter = wanted_page = 1;
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
   set_footer_params(totlist, parts.term_flag, parts.lives, m, parts.footer_width, 2);
-  const bool portrait = is_portrait() != 0;
   const bool assumption_pages = !portrait && config_header->print_assumption_pages;
   std::int16_t answer = 0;
   if (portrait || (assumption_pages && page % 2 == 0)) {
@@ -100,9 +105,19 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
     }
     advance_lines(parts.blank_lines);
     if (portrait && parts.graph) {
-      const upright_graph_fit fit(upright_graph_bottom(parts.notes), m, parts.notes);
-      parts.graph();
-      if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+      // A graph that long assumptions in a large font leave too little room
+      // goes on to the next page, under its title, as a turned graph does
+      // after its page of assumptions.
+      if (!upright_graph_room_readable(upright_graph_bottom(parts.notes), parts.notes)) {
+        break_before_next_text();
+        take_page_break();
+      }
+      // The count needs only the pages: the graph never turns one.
+      if (!counting_pass) {
+        const upright_graph_fit fit(upright_graph_bottom(parts.notes), m, parts.notes);
+        parts.graph();
+        if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+      }
     }
     if (parts.notes) parts.notes();
     draw_page_footer(totlist, parts.term_flag, parts.lives, m, w, 2);
@@ -127,6 +142,15 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
   answer = static_cast<std::int16_t>(page_select_counter());
   auto_page_breaks = 0;
   return answer;
+}
+
+std::int16_t graph_pages(std::int16_t id, std::int16_t pages) {
+  if (pages != 1 || !is_portrait()) return pages;
+  const std::int16_t counting = counting_pass;
+  counting_pass = 1;
+  const std::int16_t counted = count_pages_by_producer(id, 0);
+  counting_pass = counting;
+  return std::max(pages, counted);
 }
 
 std::int16_t income_projection_graph(std::int16_t id, std::int16_t page) {
@@ -255,7 +279,11 @@ void register_projection_pages() {
   register_page_producer(PAGE_ID_TAXATION_SCHEDULE, taxation_schedule_page);
   register_page_producer(PAGE_ID_MAKEUP_ANALYSIS, makeup_analysis_page);
   register_page_producer(PAGE_ID_BUILDUP_ADDITIONS, buildup_additions_page);
-  register_page_producer(PAGE_ID_SUMMARY_BAR_GRAPH, summary_bar_graph);
-  register_page_producer(PAGE_ID_PRINCIPAL_GRAPH, principal_projection_graph);
-  register_page_producer(PAGE_ID_INCOME_GRAPH, income_projection_graph);
+  const page_check_routine projection_graph_pages = [](std::int16_t id) {
+    return graph_pages(id, count_projection_pages(id));
+  };
+  register_page_producer(PAGE_ID_SUMMARY_BAR_GRAPH, summary_bar_graph, projection_graph_pages);
+  register_page_producer(PAGE_ID_PRINCIPAL_GRAPH, principal_projection_graph, projection_graph_pages);
+  register_page_producer(PAGE_ID_INCOME_GRAPH, income_projection_graph,
+                         [](std::int16_t id) { return graph_pages(id, count_income_graph_pages(id)); });
 }

@@ -31,6 +31,11 @@ struct graph_page_parts {
 // graph page: the heading, the graph in the page's width down to the
 // footer, and the footer.
 std::int16_t draw_graph_page(std::int16_t page_id, std::int16_t page, const graph_page_parts& parts);
+// The pages a graph page drawn by draw_graph_page takes, `pages` as its
+// row's own check counts them: an upright graph that its assumptions leave
+// too little room goes on to a second page, which the count finds by
+// running the page.
+std::int16_t graph_pages(std::int16_t page_id, std::int16_t pages);
 
 // Registers the producers of the life income year tables and graphs.
 void register_projection_pages();

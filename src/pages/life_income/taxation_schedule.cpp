@@ -170,9 +170,12 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   int line = 0;
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[TS_COLUMNS];
+  const double pv = bldlist->pv_rate;
   for (int j = 1; j <= n; ++j) {
     if (past_wanted_page()) break;
-    page_helpers::keep_last_years_with_total(j, n, turned.lines_asked(3), bldlist->pv_rate == 0);
+    // With it the total's present values and their rate (two lines): a
+    // result never goes on alone, nor its rate without it.
+    page_helpers::keep_last_years_with_total(j, n, turned.lines_asked(pv != 0 ? 5 : 3), pv == 0);
     if (turned.turn_page()) {
       print_option_caption(slot, t.left, 0);
       heads(j - 1, t);
@@ -196,8 +199,9 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     end_columns_advance_lines(1);
     ++line;
   }
-  // The total row never stands on a page without the heads.
-  check_lines_fit(turned.lines_asked(2));
+  // The total row never stands on a page without the heads, nor without
+  // the present values under it.
+  check_lines_fit(turned.lines_asked(pv != 0 ? 4 : 2));
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(n, t);
@@ -223,9 +227,9 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   }
   end_columns_advance_lines(1);
   table_bold(false);
-  const double pv = bldlist->pv_rate;
   if (pv != 0) {
-    end_columns_advance_lines(2);
+    // The blank lines over them give way where the page holds only their two.
+    end_columns_advance_lines(lines_fit(turned.lines_asked(4)) ? 2 : lines_fit(turned.lines_asked(3)) ? 1 : 0);
     turned.turn_page();
     begin_table_row(t.values + 1, t.left + 4, t.column);
     move_to_column(t.left);
