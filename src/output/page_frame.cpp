@@ -548,6 +548,8 @@ struct balance_state {
   // While a row with its parts is written: the page it started on and the
   // rows of that page before it (-1 when none is written).
   int parts_page = -1, parts_rows = 0;
+  // A row with parts begun: the page its first text lands on holds it.
+  bool parts_begun = false;
   // The pages of the part counted before the one being written.
   std::vector<counted_page> ended;
   bool paragraph = false;      // the formatter is laying out a line of a paragraph
@@ -599,6 +601,7 @@ void count_balanced_from(std::int16_t row, int first) {
   balance.body_lines = balance.row_lines = balance.figure_rows = balance.line_texts = 0;
   balance.line_figure = balance.line_counted = balance.titled = balance.parted = balance.last_titled = false;
   balance.parts_page = -1;
+  balance.parts_begun = false;
 }
 
 void draw_balanced_page(std::int16_t row, int index) {
@@ -627,6 +630,11 @@ const std::set<int>& consulted_balanced_breaks() { return balance.consulted; }
 
 void note_body_text(const char* text) {
   if (footer_writing || starting_page || balance.heads) return;
+  if (balance.parts_begun) {
+    balance.parts_begun = false;
+    balance.parts_page = page_counter;
+    balance.parts_rows = balance.row_lines;
+  }
   if (balance.year_row && balance.counting_first >= 0 && page_counter >= 1) {
     const auto page = static_cast<std::size_t>(page_counter - 1);
     if (balance.year_rows.size() <= page) balance.year_rows.resize(page + 1, 0);
@@ -685,11 +693,16 @@ ParagraphLine::~ParagraphLine() { balance.paragraph = kept_; }
 TableHeads::TableHeads() : kept_(balance.heads) { balance.heads = true; }
 TableHeads::~TableHeads() { balance.heads = kept_; }
 
+// The row's page is the page its first text lands on: a break asked for
+// before it (room for the row and its parts) is taken by that text.
 RowWithParts::RowWithParts() : kept_(balance.parts_page) {
-  balance.parts_page = page_counter;
-  balance.parts_rows = balance.row_lines;
+  balance.parts_page = -1;
+  balance.parts_begun = true;
 }
-RowWithParts::~RowWithParts() { balance.parts_page = kept_; }
+RowWithParts::~RowWithParts() {
+  balance.parts_page = kept_;
+  balance.parts_begun = false;
+}
 
 void begin_continued_body() {
   if (balance.counting_first >= 0) {

@@ -151,7 +151,12 @@ bool estate_pages_available() {
 std::int16_t count_per_part(std::int16_t id, int parts) {
   const int i = selection_position(id);
   int total = 0;
+  // Each part is counted from the line height the first was: a part may
+  // end in a smaller font (a note's), which the next part's drawing, begun
+  // on a page of its own, never starts in.
+  const double first_line_height = line_height;
   for (int j = 0; j < parts && j < option_count_columns; ++j) {
+    line_height = first_line_height;
     // While part j runs, select_page_option must find part j for the pages
     // counted so far, whatever an earlier count left in its place.
     if (i >= 0) option_page_counts[i][j] = 32767;
@@ -329,13 +334,15 @@ struct balance_plan {
   // plans its own break may carry none there), nor keep so little itself
   // that it holds a block's title or a heading alone: that moves the fault
   // rather than mends it. (Nor, on a sheet of a few steps a page, end with
-  // a block's title it did not end with.)
+  // a block's title it did not end with, or open with the parts of a row
+  // the page before keeps: an annuity's parts go on with it or not at all.)
   bool keeps_what(const balance_plan& before) const {
     for (const counted_page& was : before.pages)
       for (const counted_page& now : pages)
-        if (now.page == was.page && ((was.figure_rows > 0 && now.figure_rows == 0) ||
-                                     (now.body_lines < fewest_continued_lines && now.body_lines < was.body_lines) ||
-                                     (few_steps && now.ends_titled && !was.ends_titled)))
+        if (now.page == was.page &&
+            ((was.figure_rows > 0 && now.figure_rows == 0) ||
+             (now.body_lines < fewest_continued_lines && now.body_lines < was.body_lines) ||
+             (few_steps && now.ends_titled && !was.ends_titled) || (few_steps && now.parted && !was.parted)))
           return false;
     return true;
   }

@@ -3451,6 +3451,68 @@ TEST(EveryPageSheets, EndNoPageWithARuleAlone) {
   EXPECT_GT(sheets, 2);
 }
 
+// A gift annuity's Summary of Benefits turned at 20 points, a page of about
+// eight lines: the annuity, its parts and the gain reporting note take about
+// nine. The balancing once ended the annuity's page early and sent its last
+// part, "Ordinary Income", on with the note, and a deferred annuity's note
+// broke with "ordinary income." opening a page alone. The annuity stands
+// with every part on one page, and the note goes on whole: no page opens
+// with the rest of a sentence. Immediate and deferred, one life and two.
+TEST(EveryPageSheets, KeepAnAnnuityWithItsPartsAndItsNoteWholeAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct annuity_case {
+    const char *name, *file, *settings;
+  };
+  const annuity_case cases[] = {
+      {"AnnuityTwoLivesTurnedAtTwentyPoints", "annuity_two_lives", "VLM_PROBE_FONT_SIZE=200"},
+      {"GiftAnnuityTurnedAtTwentyPointsLowered", "gift_annuity", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1"},
+      {"DeferredAnnuityTurnedAtTwentyPoints", "annuity_deferred", "VLM_PROBE_FONT_SIZE=200"},
+  };
+  for (const annuity_case& a : cases) {
+    const layout_case c{.name = a.name,
+                        .file = a.file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = a.settings,
+                        .charts = "Summary of Benefits"};
+    int annuities = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.kind != 1 || p.orientation != 'l') continue;
+      const auto shows = [&](const std::string& text) {
+        return std::any_of(p.items.begin(), p.items.end(), [&](const drawn& d) { return !d.footer && d.text == text; });
+      };
+      if (shows("Annuity")) {
+        ++annuities;
+        EXPECT_TRUE(shows("Ordinary Income")) << a.file << " " << p.name() << " parts the annuity from its parts";
+      }
+      const auto lines = text_lines(p);
+      const int page_line = page_number_line(p);
+      const auto first = page_line >= 0 ? lines.upper_bound(page_line) : lines.end();
+      if (first != lines.end() && !first->second.empty()) {
+        const std::string opening = joined(first->second);
+        EXPECT_FALSE(std::islower(static_cast<unsigned char>(opening[0])))
+            << a.file << " " << p.name() << " opens with the rest of a sentence: " << opening;
+      }
+    }
+    EXPECT_EQ(annuities, 1) << a.file;
+  }
+}
+
+// Each option's pages of a Summary of Benefits are counted as they are
+// drawn: at 20 points, turned under a lowered top, a gift annuity's note in
+// its smaller font left the next option's count in that font's lines, so
+// its count planned fewer pages than its drawing took and the last lines of
+// a unitrust's and a lead trust's sheets printed on no page.
+TEST(EveryPageSheets, CountEachOptionsPagesAsTheyAreDrawnAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  expect_every_counted_page_drawn({.name = "ThreeOptionsSummaryTurnedAtTwentyPointsLowered",
+                                   .file = "graph_two_lives_three_options",
+                                   .diagrams = "box",
+                                   .scheme = "Mono",
+                                   .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2",
+                                   .charts = "Summary of Benefits"});
+}
+
 // A Costs and Returns table's column heads (the options' names over their
 // payout rates) are one block with the table's first rows: at 16 and 20
 // points the names once ended a page whose foot had no room for the rest,

@@ -637,6 +637,24 @@ double gain_note_room(int i, int column, int width) {
   return note > 0 ? line_height + note : 0;
 }
 
+// The pen's travel over one line of the gain reporting note's text.
+double note_line_pitch(int column, int width) {
+  const auto lines = [&](int n) {
+    return pen_travel([&] {
+      begin_text_block(0, column, width, 0, 0);
+      format_text_line(".FONTSIZE %91");
+      for (int k = 0; k < n; ++k) {
+        format_text_line(".br");
+        format_long_text("1");
+      }
+      format_text_line(".br");
+      format_text_line(".FONTSIZE +0");
+      end_text_block();
+    });
+  };
+  return lines(2) - lines(1);
+}
+
 // The notes under the gift's payments, then the page's end.
 std::int16_t finish_with_notes(int i, int column, int width) {
   if (after_page_part_hook()) {
@@ -765,6 +783,11 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
     if (tax_free) part("Tax-free Portion", A - O - C);
     if (C > 0) part("Capital Gain Income", C);
     part("Ordinary Income", O);
+    // The note under them goes on whole where it would break and the next
+    // page holds it: no line of it opens a page alone. (Its last line asks
+    // only that it starts on the page, as each of its lines does.)
+    if (note_room > 0 && height_fits_below(further_top, note_room))
+      check_height_fits(note_room - note_line_pitch(column, width));
   }
   return finish_with_notes(i, column, width);
 }
