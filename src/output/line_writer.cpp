@@ -781,6 +781,19 @@ void align_double(const double* values, const std::int16_t* marks, int start, in
   end_columns_advance_lines(1);
 }
 
+namespace {
+// A row's label in its d columns before figures as align_double sets them:
+// the first figure, right in its field, is what a long label would run into
+// (none where align_double leaves the cell blank).
+void write_label_before_figures(const char* label, int d, const double* values, int start, int end, int total,
+                                char kind) {
+  std::string first;
+  if (start <= end && std::strchr("dDpPzZ", kind) != nullptr && kind != '\0' && !value_left_blank(kind, values[start]))
+    first = aligned_value_text(kind, values[start]);
+  write_row_label(label, d, first, std::max(column_width(start, end, total) / 2 + 4, static_cast<int>(first.size())));
+}
+}  // namespace
+
 void print_value_row(const char* label, const double* values, const std::int16_t* marks, int start, int end, int c,
                      int d, int total, char kind, char mark, int counting) {
   const int cw = column_width(start, end, total);
@@ -789,17 +802,10 @@ void print_value_row(const char* label, const double* values, const std::int16_t
     paragraph_field_text((std::string("\t") + or_empty(label)).c_str(), -1);
   } else {
     move_to_column(c);
-    if (output_device == OUTPUT_EXCEL && length_of(label) == 0) {
+    if (output_device == OUTPUT_EXCEL && length_of(label) == 0)
       advance_columns(d);
-    } else {
-      // The first figure as align_double sets it (none where it leaves the
-      // cell blank).
-      std::string first;
-      if (start <= end && std::strchr("dDpPzZ", kind) != nullptr && kind != '\0' &&
-          !value_left_blank(kind, values[start]))
-        first = aligned_value_text(kind, values[start]);
-      write_row_label(label, d, first, std::max(cw / 2 + 4, static_cast<int>(first.size())));
-    }
+    else
+      write_label_before_figures(label, d, values, start, end, total, kind);
   }
   align_double(values, marks, start, end, total, kind, mark, counting);
 }
@@ -811,8 +817,8 @@ void print_value_row_labels(const char* label, const char* text, const double* v
     begin_column_row(start, end, c + d, cw);
     paragraph_field_text((std::string(or_empty(label)) + "\t" + or_empty(text)).c_str(), -1);
   } else {
-    write_left_at(label, c, c2);
-    write_left(text, d - c2);
+    write_step_reference(label, c, c2);
+    write_label_before_figures(text, d - c2, values, start, end, total, kind);
   }
   align_double(values, marks, start, end, total, kind, mark, counting);
 }

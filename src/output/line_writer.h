@@ -77,10 +77,15 @@ void print_percent_row_fixed(const char* label, double x, int decimals, int c, i
 void print_numbered_number_row(int k, const char* label, double x, int precision, int dollar, int bold, int c, int w,
                                int n, int lines);
 void print_numbered_integer_row(int k, const char* label, int value, int c, int w, int n, int lines);
-// A step's number ("[12]") left in its field of w columns at column c: in a
-// large font it would run into the label after it, so it steps down (5% a
-// step, to 60%) until a blank parts them.
+// A step's number ("[12]") or a row's tag ("(a)") left in its field of w
+// columns at column c: in a large font it would run into the label after
+// it, so it steps down (5% a step, to 60%) until a blank parts them.
 void write_step_reference(const char* reference, int c, int w);
+// A row's label in its d columns at the pen before the row's figures: in a
+// large font it would run into the first figure (right in a field of
+// `field` columns after the label's, `first` its text), so it steps down
+// (5% a step, to 60%) until a blank parts them.
+void write_row_label(const char* label, int d, const std::string& first, int field);
 void print_numbered_text_row(int k, const char* label, const char* value, int c, int w, int n, int lines);
 void print_numbered_percent_row(int k, const char* label, double x, int precision, int c, int w, int n, int lines);
 void print_numbered_percent_row_fixed(int k, const char* label, double x, int decimals, int c, int w, int n, int lines);

@@ -160,26 +160,26 @@ void figure_row(const page_layout& p, const char* tag, const char* caption, cons
   const int count = p.last - p.first + 1;
   const int column = total / count;
   const int field = column / 2 + 4;
+  const auto cell_text = [&](int i) {
+    if (not_available[i]) return std::string("n/a");
+    if (value_left_blank(kind, values[i])) return std::string();
+    char buffer[64];
+    format_percent(buffer, values[i], 1);
+    return std::string(buffer);
+  };
   begin_table_row(count + 1, p.left + label_columns, column);
   if (table_rows_start_sections()) {
     write_left((std::string(tag) + "\t" + caption).c_str(), label_columns);
   } else {
-    write_left_at(tag, p.left, tag_columns);
-    write_left(caption, label_columns - tag_columns);
+    write_step_reference(tag, p.left, tag_columns);
+    const std::string first = cell_text(p.first);
+    write_row_label(caption, label_columns - tag_columns, first,
+                    first.empty() ? 0 : std::max(field, static_cast<int>(first.size())));
   }
   int marked = 0;
   for (int i = p.first; i <= p.last; ++i) {
     next_table_column();
-    std::string text;
-    const double v = values[i];
-    const bool blank = value_left_blank(kind, v);
-    if (not_available[i]) {
-      text = "n/a";
-    } else if (!blank) {
-      char buffer[64];
-      format_percent(buffer, v, 1);
-      text = buffer;
-    }
+    const std::string text = cell_text(i);
     if (text.empty()) {
       skip_cell(column);
       continue;
