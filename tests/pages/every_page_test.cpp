@@ -4729,8 +4729,8 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
 // lead trust's Cash Flow Comparison, Unitrust Makeup Analysis), the option
 // and plan heads (a lead trust's Summary of Benefits, the estate
 // comparison's "Credit Shelter &"), a line graph's value labels on a short
-// plot, and a turned estate drawing's words at its right edge ("portion of
-// payments").
+// plot, and an estate drawing's words at its right edge ("portion of
+// payments", turned; "Payments to you or others", upright).
 const layout_case twenty_point_cases[] = {
     {"EstateMarriedTwentyPoints", "estate_married", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=200"},
@@ -4740,6 +4740,13 @@ const layout_case twenty_point_cases[] = {
      "VLM_PROBE_FONT_SIZE=200"},
     {"EstateReinvestedPicturesSixteenPoints", "estate_married_reinvested", "picture", "ClrLight", nullptr, nullptr,
      nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=160"},
+    // The upright estate pictures of a couple and of a widow: the words
+    // centred under the plan ("Payments to you or others") ran past the
+    // right margin.
+    {"EstateMarriedPicturesTwentyPoints", "estate_married", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
+    {"EstateSurvivorPicturesTwentyPoints", "estate_survivor", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
 };
 
 class TextsInTheLargestFonts : public ::testing::TestWithParam<layout_case> {};
