@@ -3648,6 +3648,42 @@ TEST(EveryPageTurnedCharts, HoldSeveralRowsUnderTheirHeadsAtTwentyPoints) {
   }
 }
 
+// Three lines lower at 20 points, a turned page holds the estate chart's
+// heads with no room left for its rows: its pages went on with the heads
+// over a block's title, or over nothing, and the chart took more pages
+// than it has rows. Every page from the first row on holds a row at least
+// under its heads, and none ends with a block's title. (The options' notes
+// close the chart on a page of their own, without heads, where a page has
+// no room for them under a row: not over the footer.)
+TEST(EveryPageTurnedCharts, HoldARowUnderTheirHeadsWhereThePageHasNoRoomForRows) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const layout_case c{.name = "EstateMarriedChartAtTwentyPointsLowerTop",
+                      .file = "estate_married",
+                      .diagrams = "box",
+                      .scheme = "Mono",
+                      .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3",
+                      .charts = "Estate with Charitable Plan"};
+  int pages = 0, all_rows = 0;
+  for (const page& p : pages_of(c)) {
+    if (p.kind != 1 || p.orientation != 'l' || p.title != "Estate with Charitable Plan") continue;
+    int rows = 0;
+    bool notes_only = true;
+    std::string last;
+    for (const auto& [top, line] : text_lines(p)) {
+      rows += line.size() >= 2 && holds_figure(line) ? 1 : 0;
+      last = joined(line);
+      if (top > page_number_line(p)) notes_only = notes_only && last.rfind("Column ", 0) == 0;
+    }
+    if (rows == 0 && (all_rows == 0 || notes_only)) continue;
+    ++pages;
+    all_rows += rows;
+    EXPECT_GT(rows, 0) << p.name() << " holds no row under its heads";
+    EXPECT_FALSE(!last.empty() && last.back() == ':') << p.name() << " ends with '" << last << "'";
+  }
+  EXPECT_GT(all_rows, 0);
+  EXPECT_LE(pages, all_rows) << "more pages than rows";
+}
+
 // A chart's further page goes on with its assumptions only where every page
 // before it, from the first, held no row either; a page of notes after
 // rows is no such page.
@@ -4917,8 +4953,8 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
 // lead trust's Cash Flow Comparison, Unitrust Makeup Analysis), the option
 // and plan heads (a lead trust's Summary of Benefits, the estate
 // comparison's "Credit Shelter &"), a line graph's value labels on a short
-// plot, and a turned estate drawing's words at its right edge ("portion of
-// payments").
+// plot, and an estate drawing's words at its right edge ("portion of
+// payments", turned; "Payments to you or others", upright).
 const layout_case twenty_point_cases[] = {
     {"EstateMarriedTwentyPoints", "estate_married", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=200"},
@@ -4928,6 +4964,13 @@ const layout_case twenty_point_cases[] = {
      "VLM_PROBE_FONT_SIZE=200"},
     {"EstateReinvestedPicturesSixteenPoints", "estate_married_reinvested", "picture", "ClrLight", nullptr, nullptr,
      nullptr, nullptr, nullptr, "VLM_PROBE_FONT_SIZE=160"},
+    // The upright estate pictures of a couple and of a widow: the words
+    // centred under the plan ("Payments to you or others") ran past the
+    // right margin.
+    {"EstateMarriedPicturesTwentyPoints", "estate_married", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
+    {"EstateSurvivorPicturesTwentyPoints", "estate_survivor", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
 };
 
 class TextsInTheLargestFonts : public ::testing::TestWithParam<layout_case> {};

@@ -177,6 +177,7 @@ int diagram_to_device_x(double x, bool round) {
   const double v = (x + diagram.x_offset) * diagram.x_scale + drawing.origin_x;
   return round ? rounded(v) : static_cast<int>(v);
 }
+int device_to_diagram_point_x(double x) { return static_cast<int>(device_to_diagram_x(x)) - diagram.x_offset; }
 int diagram_to_device_y(double y, bool round) {
   const double v = (y + diagram.y_offset) * diagram.y_scale + drawing.origin_y;
   return round ? rounded(v) : static_cast<int>(v);

@@ -76,6 +76,8 @@ int diagram_y_to_x(int length);
 // A diagram point to device units, rounded or truncated.
 int diagram_to_device_x(double x, bool rounded);
 int diagram_to_device_y(double y, bool rounded);
+// A device x to the diagram's x, truncated.
+int device_to_diagram_point_x(double x);
 
 // ---- text
 // Text block flags: alignment (flags & 7) 2 centred, 4 right, else left;

@@ -277,12 +277,17 @@ frame begin_frame(std::int16_t page_id, const std::string& title, int rows, std:
 }
 
 // Whether words centred between l and r run past a turned drawing's right
-// edge, the margin, in the font in force. (An upright drawing is narrower
-// than the page: the margin stands right of it.)
+// edge, the margin, in the font in force. An upright drawing is narrower
+// than the page: its words may reach past its side as far as the page's
+// margin, which they ran past in the largest fonts.
 bool past_right_edge(const frame& f, const std::string& words, int l, int r) {
-  if (f.portrait) return false;
+  int edge = f.Wp;
+  if (f.portrait) {
+    if (page_frame_right() <= 0) return false;
+    edge = device_to_diagram_point_x(diagram_background_right());
+  }
   const int centre = (l + r) / 2;
-  return !diagram_text_fits(words.c_str(), 2 * centre - f.Wp, 0, f.Wp, 0, TOP_CENTRED);
+  return !diagram_text_fits(words.c_str(), 2 * centre - edge, 0, edge, 0, TOP_CENTRED);
 }
 
 std::int16_t end_frame(const frame& f) {
@@ -772,7 +777,7 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   // smaller to leave the arrow's head room under them. Where no smaller
   // size leaves it, they keep their size and the arrow's pieces that would
   // cross them are left out.
-  // In a large font the words ran past a turned drawing's right edge:
+  // In a large font the words ran past the right margin:
   // whatever else, they step down until they end inside it.
   const auto past_edge = [&] {
     diag_label_font();
@@ -859,7 +864,7 @@ std::int16_t estate_plan_diagram(std::int16_t page_id, std::int16_t slot, std::i
       words = home(k) ? "Live in\nthe home\n" : "Use of\nthe farm\n";
     else
       words = payments_text(k, numbers, "Payments to you\nor others\n") + (numbers ? "\n" : "");
-    // In a large font the words ran past a turned drawing's right edge:
+    // In a large font the words ran past the right margin:
     // they step down until they end inside it.
     box pay;
     draw_diagram_texts_fitting(

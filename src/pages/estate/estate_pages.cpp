@@ -833,6 +833,28 @@ struct ls_lines {
     }
     return starts;
   }
+  // Where no continued page has room for three rows under its heads (the
+  // largest font under a lowered top), no plan reads well: each page then
+  // holds what its room allows, but a row at least, and never ends with a
+  // block's title or the present-value line, so that no page holds the
+  // heads alone and the chart takes a page a row at most.
+  std::vector<ls_page_start> pages_of_a_row_at_least() const {
+    const int n = size();
+    int at = 0;
+    for (int to = 1; to <= n; ++to)
+      if (page(0, to, true).grade >= 0) at = to;
+    std::vector<ls_page_start> starts{{0, 0}};
+    while (at < n) {
+      starts.push_back(start_at(at));
+      // (A page the first block goes on to carries the present value line.)
+      int to = std::min(n, at + std::max(1, continued_room - (at == 0 ? opening : 0)));
+      while (to < n && (count(at, to, "rt") == 0 || kind(to - 1) == 'h' || kind(to - 1) == 'p')) ++to;
+      // The notes go on to a page of their own rather than over the footer.
+      if (to == n && notes > 0 && page(at, n, false).used > std::max(1, continued_room)) starts.push_back(start_at(n));
+      at = to;
+    }
+    return starts;
+  }
 };
 
 // The chart's lines as the page plan counts them, or none where what the
@@ -916,7 +938,10 @@ ls_plan ls_page_plan(std::int16_t id) {
   // a lowered top, the fewest pages that read well, one more at times.
   if (const auto chart = chart_lines(id, sizes, first_room, continued_room, opening_lines);
       chart && chart->cost(starts) != ls_lines::page_cost * static_cast<int>(starts.size())) {
-    if (std::vector<ls_page_start> better = chart->cheapest_pages(); !better.empty()) starts = std::move(better);
+    if (std::vector<ls_page_start> better = chart->cheapest_pages(); !better.empty())
+      starts = std::move(better);
+    else if (continued_room < 3)
+      starts = chart->pages_of_a_row_at_least();
   }
   // The pages of assumptions before the one the rows may start on hold none.
   if (plan.groups.size() > 1) starts.insert(starts.begin(), plan.groups.size() - 1, {0, 0});
