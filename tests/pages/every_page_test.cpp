@@ -3598,6 +3598,39 @@ TEST(EveryPageReturns, WrapTheirAssumptionsInsideTheRightMargin) {
   EXPECT_GT(wrapped, 0);
 }
 
+// Costs and Returns at 20 points, upright and turned: a row's tag and label
+// stand in their columns' width however wide the font sets them.
+// "Income Tax Savings" and "Gross Principal" once printed into their first
+// figures and "(a)" ran into "Principal". They step down until a blank parts
+// each from the next text of its row; the figures keep the row's font.
+TEST(EveryPageReturns, KeepTheirLabelsClearOfTheFiguresInTheLargestFonts) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct rows_case {
+    const char *name, *file, *settings;
+  };
+  const rows_case cases[] = {{"ReturnsLabelsEveryOption", "returns_every_option",
+                              "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1"},
+                             {"ReturnsLabelsGiftAnnuities", "returns_gift_annuities", "VLM_PROBE_FONT_SIZE=200"}};
+  const auto mark = [](const drawn* d) { return d->text.find_first_not_of("*#") == std::string::npos; };
+  for (const rows_case& r : cases) {
+    std::map<char, int> rows;  // by orientation
+    for (const page& p : pages_of(return_charts_at(r.name, r.file, r.settings))) {
+      if (p.kind != 1) continue;
+      for (const auto& [top, line] : text_lines(p)) {
+        if (!holds_figure(line)) continue;
+        ++rows[p.orientation];
+        // Each text of the row before its figures, and the next text.
+        for (std::size_t i = 0; i + 1 < line.size() && !row_figure(*line[i]); ++i)
+          if (!mark(line[i]) && (overprint(line[i]->at, line[i + 1]->at) || run_together(line[i]->at, line[i + 1]->at)))
+            ADD_FAILURE() << r.name << ": " << p.name() << ": '" << line[i]->text << "' at " << line[i]->at.text()
+                          << " runs into '" << line[i + 1]->text << "' at " << line[i + 1]->at.text();
+      }
+    }
+    EXPECT_GT(rows['p'], 0) << r.name;
+    EXPECT_GT(rows['l'], 0) << r.name;
+  }
+}
+
 // A turned chart at 20 points sets its heads and rows in the 12-point font
 // and line: each page of the estate with the plan and of a lead trust's
 // benefits and taxes holds three rows at least under its heads (it held one,
