@@ -18,6 +18,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <regex>
 #include <span>
@@ -1790,7 +1791,17 @@ bool goes_on_with_notes(const page& before, const page& p) {
   for (auto at = std::next(spans.begin()); at != spans.end() && at->second.first > spans.begin()->second.first; ++at)
     note_bottom = std::max(note_bottom, at->second.second);
   const bool full = before.body_limit - before.body_end < note_bottom - spans.begin()->first;
-  return notes_only && rows_before && last.texts == 1 && !last.figure && full;
+  // (Or the page before ends with the parts of a row, set in under it, as
+  // an annuity's: the row and its parts fill it, and its notes go on whole.)
+  int row_left = std::numeric_limits<int>::max(), last_left = std::numeric_limits<int>::max();
+  const int last_top = earlier.rbegin()->first;
+  for (const drawn& d : before.items)
+    if (d.kind == 'T' && !d.footer && !d.text.empty() && earlier.at(d.at.top).figure) {
+      row_left = std::min(row_left, d.at.left);
+      if (d.at.top == last_top) last_left = std::min(last_left, d.at.left);
+    }
+  const bool ends_with_parts = last.texts >= 2 && last.figure && last_left > row_left + 2;
+  return notes_only && rows_before && ((last.texts == 1 && !last.figure) || ends_with_parts) && full;
 }
 
 // A further page of a chart whose assumptions run past its first page's
