@@ -1044,7 +1044,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   page_helpers::footing_column footed[MAX_PLANS];
   for (int y = 0; y <= n; ++y) {
     if (past_wanted_page()) break;
-    page_helpers::keep_last_years_with_total(y, n, turned.lines_asked(3));
+    turned.keep_last_years_with_total(y, n);
     if (turned.turn_page() || y == 0) column_heads();
     begin_table_row(2 * plans + 1, m + 4, 13);
     move_to_column(m);
@@ -1056,20 +1056,24 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     }
     end_columns_advance_lines(1);
   }
-  check_lines_fit(turned.lines_asked(2));
-  if (turned.turn_page()) column_heads();
-  advance_lines(1);
+  bool blank = turned.blank_over_total();
+  if (turned.turn_page()) {
+    column_heads();
+    blank = true;
+  }
+  if (blank) advance_lines(1);
   table_bold(true);
   begin_table_row(2 * plans + 1, m + 4, 13);
   move_to_column(m);
   write_left_cell("TOT", 4);
+  const int gap = blank ? 1 : 0;
   for (int i = 0; i < plans; ++i) {
     double sum = 0;
     for (double x : payments[i]) sum += x;
-    sum_rows_above(2, 2);
+    sum_rows_above(1 + gap, 1 + gap);
     amount_cell(principal[i][static_cast<std::size_t>(n)], 12, false, false);
     advance_columns(1);
-    sum_rows_above(n + 2, 2);
+    sum_rows_above(n + 1 + gap, 1 + gap);
     amount_cell(sum, 10, false, i + 1 == plans);
   }
   end_columns_advance_lines(1);
@@ -1820,7 +1824,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   for (int y = 1; y <= n; ++y) {
     if (past_wanted_page()) break;
     // The last year rows go with the total and present-value rows.
-    page_helpers::keep_last_years_with_total(y, n, turned.lines_asked(pv != 0 ? 7 : 3), pv == 0);
+    turned.keep_last_years_with_total(y, n, pv != 0 ? 7 : 3, pv == 0);
     if (turned.turn_page()) {
       print_lead_option_caption(plan, t.left);
       print_lead_tax_heads(plan, t);
@@ -1834,15 +1838,18 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
     }
     end_columns_advance_lines(1);
   }
+  // (The present-value rows under the total keep the blank over it.)
+  bool blank = pv != 0 || turned.blank_over_total();
   if (turned.turn_page()) {
     print_lead_option_caption(plan, t.left);
     print_lead_tax_heads(plan, t);
+    blank = true;
   }
-  advance_lines(1);
+  if (blank) advance_lines(1);
   table_bold(true);
   row_start("TOT");
   for (int k = 0; k < 5; ++k) {
-    sum_rows_above(n + 1, 2);
+    sum_rows_above(n + (blank ? 0 : -1) + 1, blank ? 2 : 1);
     amount_cell(sums[k], t.column, true, k == 4);
   }
   end_columns_advance_lines(1);
