@@ -78,10 +78,11 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
   // The present-value line heads the table: where the table starts on the
   // next page, the line goes on with it.
   const bool pv_heads_table = pv != 0 && count > 0;
-  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !pv_heads_table);
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
+  // Assumptions that run onto a further page leave theirs with its footer.
   set_footer_params(totlist, term_flag, lives, m, w, 2);
+  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !pv_heads_table);
   const double page_scale = get_font_scale();
   // The rows keep the page's line in the smaller font.
   const KeptLinePitch pitch(page_scale);
