@@ -1222,16 +1222,19 @@ void write_year_row(int m, const std::string& label, int y, bool swap, const lea
   end_columns_advance_lines(1);
 }
 
+// The total row, under a blank line where `blank`.
 void write_total_row(int plan, int m, int line, int last_year_line, double appreciation_sum, double income_sum,
-                     bool swap) {
-  advance_lines(1);
-  ++line;
+                     bool swap, bool blank) {
+  if (blank) {
+    advance_lines(1);
+    ++line;
+  }
   table_bold(true);
   dcf_row_start(m, "TOT", 7);
   // Sums over every line of the table; the principal is the last year row's
   // own, whatever change rows stand between it and the total.
   const auto total_cell = [&](double x, bool last) {
-    sum_rows_above(line, 2);
+    sum_rows_above(line, blank ? 2 : 1);
     amount_cell(x, dcf_column, true, last);
   };
   total_cell(appreciation_sum, false);
@@ -1346,7 +1349,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     if (past_wanted_page()) break;
     const int extra = lead_rate_change_lines(plan, y);
     // The last year row goes with the total row.
-    if (y == n) check_lines_fit(turned.lines_asked(3 + extra + (pv != 0 ? 3 : 0)));
+    turned.keep_last_years_with_total(y, n, 3 + extra + (pv != 0 ? 3 : 0), false);
     if (extra == 0 && turned.turn_page()) print_lead_dcf_heads(plan, y - 1, m), advance_lines(1);
     if (extra != 0) {
       check_lines_fit(1 + extra);
@@ -1360,9 +1363,18 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     income_sum += series_at(income, y);
   }
   // The total and present-value rows never stand on a page without the heads.
-  check_lines_fit(turned.lines_asked(2 + (pv != 0 ? 3 : 0)));
-  if (turned.turn_page()) print_lead_dcf_heads(plan, n, m), advance_lines(1);
-  write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap);
+  // (The present values under it keep the blank over it.)
+  bool blank = true;
+  if (pv != 0)
+    check_lines_fit(turned.lines_asked(5));
+  else
+    blank = turned.blank_over_total();
+  if (turned.turn_page()) {
+    print_lead_dcf_heads(plan, n, m);
+    advance_lines(1);
+    blank = true;
+  }
+  write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap, blank);
   if (pv != 0) write_present_value_row(plan, m, pv, swap);
   advance_lines(1);
   if (turned.font() != page_scale) set_font_plain(page_scale);
