@@ -159,7 +159,9 @@ bool turned_year_table::blank_over_total(int lines) {
   // A total that fits under the last row without the blank stays with it.
   if (lines_fit(asked - 1)) return false;
   check_lines_fit(asked);
-  return true;
+  // It goes on under the next page's heads, without the blank where a
+  // continued page is too short for it.
+  return room_ < 0 || room_ >= asked;
 }
 
 void turned_year_table::end() {

@@ -95,7 +95,8 @@ class turned_year_table {
   void keep_last_years_with_total(int year, int last, int lines = 3, bool two_years = true);
   // Asks for the room of the blank line and the `lines` of the total row
   // and those under it; false where the blank gives way to keep the total
-  // with its rows on this page (it then follows the last row directly).
+  // with its rows on this page (it then follows the last row directly), or
+  // under the heads of a continued page too short for it.
   bool blank_over_total(int lines = 2);
 
  private:

@@ -1056,11 +1056,8 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     }
     end_columns_advance_lines(1);
   }
-  bool blank = turned.blank_over_total();
-  if (turned.turn_page()) {
-    column_heads();
-    blank = true;
-  }
+  const bool blank = turned.blank_over_total();
+  if (turned.turn_page()) column_heads();
   if (blank) advance_lines(1);
   table_bold(true);
   begin_table_row(2 * plans + 1, m + 4, 13);
@@ -1369,11 +1366,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     check_lines_fit(turned.lines_asked(5));
   else
     blank = turned.blank_over_total();
-  if (turned.turn_page()) {
-    print_lead_dcf_heads(plan, n, m);
-    advance_lines(1);
-    blank = true;
-  }
+  if (turned.turn_page()) print_lead_dcf_heads(plan, n, m), advance_lines(1);
   write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap, blank);
   if (pv != 0) write_present_value_row(plan, m, pv, swap);
   advance_lines(1);
@@ -1851,11 +1844,10 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
     end_columns_advance_lines(1);
   }
   // (The present-value rows under the total keep the blank over it.)
-  bool blank = pv != 0 || turned.blank_over_total();
+  const bool blank = pv != 0 || turned.blank_over_total();
   if (turned.turn_page()) {
     print_lead_option_caption(plan, t.left);
     print_lead_tax_heads(plan, t);
-    blank = true;
   }
   if (blank) advance_lines(1);
   table_bold(true);

@@ -136,11 +136,8 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
       end_columns_advance_lines(1);
     }
     // The total row never stands on a page without the heads.
-    bool blank = turned.blank_over_total();
-    if (turned.turn_page()) {
-      cash_flow_heads(count, m, before_tax, build_up, pv);
-      blank = true;
-    }
+    const bool blank = turned.blank_over_total();
+    if (turned.turn_page()) cash_flow_heads(count, m, before_tax, build_up, pv);
     // The total row: the last year row stands two rows above it (one
     // without the blank), year 0 n + 2 rows above (n + 1).
     if (blank) advance_lines(1);

@@ -144,11 +144,11 @@ void dcf_widest_texts(const dcf_layout& t, const dcf_series& s, int n, std::vect
 }
 
 // A new page opens with the option's caption and the heads.
-bool heads_on_new_page(const dcf_layout& t, int rate_year, turned_year_table& turned) {
-  if (!turned.turn_page()) return false;
-  print_option_caption(t.slot, t.left, 0);
-  dcf_column_heads(t, rate_year);
-  return true;
+void heads_on_new_page(const dcf_layout& t, int rate_year, turned_year_table& turned) {
+  if (turned.turn_page()) {
+    print_option_caption(t.slot, t.left, 0);
+    dcf_column_heads(t, rate_year);
+  }
 }
 
 // The rate-change lines before year i's row; returns the table lines
@@ -361,7 +361,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     check_lines_fit(turned.lines_asked(2));
   else
     blank = turned.blank_over_total();
-  if (heads_on_new_page(t, n, turned)) blank = true;
+  heads_on_new_page(t, n, turned);
   write_total_row(t, s, n, line, last_year_line, income_sum, appreciation_sum, blank);
 
   const double pv = bldlist->pv_rate;

@@ -156,11 +156,10 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
     end_columns_advance_lines(1);
   }
   // The total row never stands on a page without the heads.
-  bool blank = turned.blank_over_total();
+  const bool blank = turned.blank_over_total();
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(t, false);
-    blank = true;
   }
   // The total row: sums of the n year rows (the last two rows above it,
   // the last one without the blank); the balance is the last year's.

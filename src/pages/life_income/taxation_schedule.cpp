@@ -197,11 +197,10 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     ++line;
   }
   // The total row never stands on a page without the heads.
-  bool blank = turned.blank_over_total();
+  const bool blank = turned.blank_over_total();
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(n, t);
-    blank = true;
   }
   const int gap = blank ? 1 : 0;
   if (blank) advance_lines(1);
