@@ -1,5 +1,6 @@
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "case/case_records.h"
@@ -35,6 +36,9 @@ void start_next_page() {
   const double x = pos_x;
   const int blanks = chart_line_blanks;
   keep_font_state(1);
+  // The footer, the heading and "Page n" in the page's line, whatever line
+  // the break came in.
+  std::optional<BreakInPageLine> page_line(std::in_place);
   // The page being left gets its row's footer, as the row's last page does.
   if ((output_device == OUTPUT_SCREEN || output_device == OUTPUT_CHART_PRINT) && page_footer_remembered()) {
     const std::int16_t was_starting = starting_page;
@@ -68,6 +72,7 @@ void start_next_page() {
     set_font_italic(1);
     print_text_line(("Page " + std::to_string(page_counter)).c_str(), heading_left(), 2);
     set_font_plain(1);
+    page_line.reset();
     // A table running on starts its drawn page with its column heads (a
     // document's pages are laid out again by the word processor, unless the
     // table asked for them there too).
@@ -85,6 +90,7 @@ void start_next_page() {
     }
     starting_page = was_starting;
   }
+  page_line.reset();
   keep_font_state(0);
   begin_continued_body();
   pos_x = x;

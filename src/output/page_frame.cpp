@@ -575,6 +575,31 @@ int balanced_page_now() {
 KeptLinePitch::KeptLinePitch(double scale) : kept_(pitch_scale) { pitch_scale = scale; }
 KeptLinePitch::~KeptLinePitch() { pitch_scale = kept_; }
 
+namespace {
+// The page's line and the scale whose pitch it keeps, for the page breaks
+// (PageLineAtBreaks); 0 where breaks keep the line they come in.
+double break_line = 0, break_pitch = 0;
+}  // namespace
+
+PageLineAtBreaks::PageLineAtBreaks(double line, double scale) : line_(break_line), scale_(break_pitch) {
+  break_line = line;
+  break_pitch = scale;
+}
+PageLineAtBreaks::~PageLineAtBreaks() {
+  break_line = line_;
+  break_pitch = scale_;
+}
+
+BreakInPageLine::BreakInPageLine() : line_(line_height), pitch_(pitch_scale) {
+  if (break_line <= 0) return;
+  line_height = break_line;
+  pitch_scale = break_pitch;
+}
+BreakInPageLine::~BreakInPageLine() {
+  line_height = line_;
+  pitch_scale = pitch_;
+}
+
 double unscaled_line() {
   const double scale = pitch_scale > 0 ? pitch_scale : get_font_scale() > 0 ? get_font_scale() : 1;
   return line_height / scale;

@@ -182,6 +182,34 @@ class KeptLinePitch {
  private:
   double kept_;
 };
+// While it lives, a page break draws the page's footer and the next page's
+// heading and "Page n" in the page's line: `line` apart, with the pitch of
+// the font at `scale`, whatever smaller line the text that takes the break
+// is set in (a turned year table's rows); the page then goes on in the line
+// it broke in. Else the footer and heading would be measured and spaced in
+// the smaller line, and a heading measured so reaches past the page's foot,
+// which turns the page again at every text.
+class PageLineAtBreaks {
+ public:
+  PageLineAtBreaks(double line, double scale);
+  ~PageLineAtBreaks();
+  PageLineAtBreaks(const PageLineAtBreaks&) = delete;
+  PageLineAtBreaks& operator=(const PageLineAtBreaks&) = delete;
+
+ private:
+  double line_, scale_;
+};
+// What a page break draws in the page's line (above) while it lives.
+class BreakInPageLine {
+ public:
+  BreakInPageLine();
+  ~BreakInPageLine();
+  BreakInPageLine(const BreakInPageLine&) = delete;
+  BreakInPageLine& operator=(const BreakInPageLine&) = delete;
+
+ private:
+  double line_, pitch_;
+};
 // A line of the font at scale 1, as the lines now written are spaced.
 double unscaled_line();
 // The lines the page being written ends early (0 when it ends as usual):

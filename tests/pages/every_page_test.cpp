@@ -4901,6 +4901,71 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
   }
 }
 
+// Turned year tables in a large font under a lowered top. A break a row's
+// text took (not the table's own) drew the footer and the next heading in
+// the table's smaller line: the footer stood lower, and the heading,
+// measured past the page's foot, turned the page again at every text (a
+// lead trust's tables at 20 points four lines lower: 1,178 pages, a cell
+// a page). And where a continued page holds two rows, the last years went
+// on one a page, the total alone after them: the blank line over the total
+// gives way.
+TEST(TurnedYearTablesUnderALoweredTop, KeepTheirFootersAndEndWithTheirLastRows) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct table_case {
+    const char* file;
+    const char* settings;
+    const char* charts;
+  };
+  const table_case cases[] = {
+      {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4",
+       "Detailed Cash Flow Analysis|Taxation Schedule"},
+      {"diagram_one", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1", "Cash Flow Comparison"},
+      {"diagram_one", "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=5", "Cash Flow Comparison"},
+  };
+  for (const table_case& t : cases) {
+    const std::string name =
+        std::string("TurnedYearTablesUnderALoweredTop_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
+    const layout_case c{.name = name.c_str(),
+                        .file = t.file,
+                        .diagrams = "box",
+                        .scheme = "Mono",
+                        .settings = t.settings,
+                        .charts = t.charts};
+    // Per table (its title; a new one at each first page): its pages, its
+    // year rows, its footer's top on its first page.
+    struct table {
+      int pages = 0, years = 0, footer_top = -1, ones_running = 0;
+    };
+    std::map<std::string, table> tables;
+    std::string title;
+    for (const page& p : pages_of(c)) {
+      if (p.orientation != 'l' || p.kind != 1) continue;
+      if (p.index == 0) title = p.title + " #" + std::to_string(tables.size());
+      table& tb = tables[title];
+      int years = 0;
+      bool total = false;
+      for (const auto& [top, line] : text_lines(p)) {
+        years += year_row(line) ? 1 : 0;
+        total = total || (!line.empty() && line.front()->text == "TOT");
+      }
+      int footer_top = -1;
+      for (const drawn& d : p.items)
+        if (d.kind == 'T' && d.footer && (footer_top < 0 || d.at.top < footer_top)) footer_top = d.at.top;
+      if (tb.pages++ == 0) tb.footer_top = footer_top;
+      tb.years += years;
+      EXPECT_EQ(footer_top, tb.footer_top)
+          << name << ": " << p.name() << "'s footer stands apart from its first page's";
+      EXPECT_FALSE(total && years == 0) << name << ": " << p.name() << " holds the total without a year row";
+      tb.ones_running = years == 1 ? tb.ones_running + 1 : 0;
+      EXPECT_LT(tb.ones_running, 2) << name << ": " << p.name() << " holds one year row after a page of one";
+    }
+    EXPECT_FALSE(tables.empty()) << name << ": turned year tables laid out";
+    for (const auto& [table_title, tb] : tables)
+      EXPECT_LE(tb.pages, tb.years) << name << ": " << table_title << " takes " << tb.pages << " pages for " << tb.years
+                                    << " year rows";
+  }
+}
+
 // A Taxation Schedule's present values stay with its total row, and their
 // rate with them: a table that filled its last page to the foot once set the
 // "PV" row, or its "(4%)" alone, on a page of its own, turned in a 14-point

@@ -12,6 +12,7 @@
 #include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
+#include "pages/common/page_helpers.h"
 #include "shell/numbers.h"
 
 int projection_years() { return std::clamp<int>(bldlist->endyr - bldlist->yr, 0, MAX_YEARS - 1); }
@@ -91,6 +92,7 @@ turned_year_table::turned_year_table(double font, double largest, bool sets_font
       page_scale_(get_font_scale()),
       sets_font_(sets_font) {
   font_ = std::min(font, page_scale_ * share_);
+  if (share_ < 1) breaks_.emplace(page_line_, page_scale_);
   to_table_line(sets_font_);
 }
 
@@ -112,23 +114,61 @@ void turned_year_table::to_page_line(bool font) {
 
 bool turned_year_table::turn_page() {
   if (!page_break_pending || share_ >= 1) return page_full != 0;
-  const double font = get_font_scale();
-  const std::int16_t style = get_font_style();
-  line_height = page_line_;
-  {
-    // The page's footer and heading measure in the page's line.
-    const KeptLinePitch pitch(page_scale_);
-    take_page_break();
-  }
-  set_presentation_font(font, style);
-  line_height = page_line_ * share_;
+  take_page_break();
+  measure_ = true;
+  turn_y_ = pos_y;
   return true;
+}
+
+bool turned_year_table::keep_with_total(int lines, bool moved_alone_too) {
+  if (lines_fit(lines)) return true;
+  // A continued page too short for the blank line: it gives way, here or
+  // on the page the rows go on to.
+  if (room_ >= 0 && room_ < lines) {
+    if (lines_fit(lines - 1)) return false;
+    if (room_ >= lines - 1 || moved_alone_too) check_lines_fit(lines);
+    return false;
+  }
+  check_lines_fit(lines);
+  return true;
+}
+
+void turned_year_table::keep_last_years_with_total(int year, int last, int lines, bool two_years) {
+  if (share_ >= 1) {
+    page_helpers::keep_last_years_with_total(year, last, lines, two_years);
+    return;
+  }
+  // Under the heads of the page begun last stands its first row now: the
+  // page holds the lines that fit under it.
+  if (measure_ && pos_y != turn_y_) {
+    measure_ = false;
+    int more = 0;
+    while (more < 200 && lines_fit(more + 1)) ++more;
+    room_ = page_full != 0 ? 0 : more + 1;
+  }
+  const int asked = lines_asked(lines);
+  // The year before the last goes on only to a page that holds it with the
+  // last and the total.
+  if (two_years && year == last - 1 && year > 0) keep_with_total(asked + 1, false);
+  if (year == last && year > 0) keep_with_total(asked, true);
+}
+
+bool turned_year_table::blank_over_total(int lines) {
+  const int asked = lines_asked(lines);
+  if (lines_fit(asked)) return true;
+  // A total that fits under the last row without the blank stays with it.
+  if (lines_fit(asked - 1)) return false;
+  check_lines_fit(asked);
+  // It goes on under the next page's heads, without the blank where a
+  // continued page is too short for it.
+  return room_ < 0 || room_ >= asked;
 }
 
 void turned_year_table::end() {
   if (ended_) return;
   ended_ = true;
   to_page_line(sets_font_);
+  breaks_.reset();
 }
 
 void turned_year_table::in_page_line(const std::function<void()>& lay_out) {

@@ -65,10 +65,12 @@ class turned_year_table {
   turned_year_table& operator=(const turned_year_table&) = delete;
   // The table's font scale: `font`, or the 12 points' where smaller.
   double font() const { return font_; }
-  // Carries out a page break the table's lines made due, in the page's
-  // line, and goes on in the table's; true when the page turned (the caller
-  // sets the heads on the new page). A table in the page's line leaves the
-  // break to its next text, as before: true when one is due.
+  // Carries out a page break the table's lines made due (its footer and
+  // the next heading in the page's line, as every break while the table
+  // lives: PageLineAtBreaks) and goes on in the table's; true when the page
+  // turned (the caller sets the heads on the new page). A table in the
+  // page's line leaves the break to its next text, as before: true when
+  // one is due.
   bool turn_page();
   // The page's line again, for the footer and what follows the table.
   void end();
@@ -83,6 +85,19 @@ class turned_year_table {
   // few rows, and a whole line more sends the last years to pages of one
   // row each. Anywhere else `lines`, as before.
   int lines_asked(int lines) const { return share_ < 1 && lines > 1 ? lines - 1 : lines; }
+  // The last years go with the total row (page_helpers::
+  // keep_last_years_with_total; `lines` the year's, the blank, the total's
+  // and those under it) where a page of the table holds them. A table in
+  // the 12 points' line whose continued pages hold fewer (a large font
+  // under a lowered top) lets the blank line over the total give way, and
+  // moves the year before the last only to a page that holds it with the
+  // rest: else it ended with pages of a year each and the total alone.
+  void keep_last_years_with_total(int year, int last, int lines = 3, bool two_years = true);
+  // Asks for the room of the blank line and the `lines` of the total row
+  // and those under it; false where the blank gives way to keep the total
+  // with its rows on this page (it then follows the last row directly), or
+  // under the heads of a continued page too short for it.
+  bool blank_over_total(int lines = 2);
 
  private:
   // The page's line and the table's, with the font where `font`.
@@ -90,7 +105,15 @@ class turned_year_table {
   void to_table_line(bool font);
   double share_ = 1, font_ = 1, page_line_ = 0, page_scale_ = 1;
   bool sets_font_ = false, ended_ = false;
+  // Whether the room of the continued page begun at `turn_y_` is still to
+  // be measured; the lines it holds under its first row (-1 unknown).
+  bool measure_ = false;
+  double turn_y_ = 0;
+  int room_ = -1;
+  // The room check of a total with its last rows (`lines` with the blank).
+  bool keep_with_total(int lines, bool moved_alone_too);
   std::optional<KeptLinePitch> pitch_;
+  std::optional<PageLineAtBreaks> breaks_;
 };
 
 // A value column's head: centred in `column` columns that start `shift`

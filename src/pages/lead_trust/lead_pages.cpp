@@ -1044,7 +1044,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   page_helpers::footing_column footed[MAX_PLANS];
   for (int y = 0; y <= n; ++y) {
     if (past_wanted_page()) break;
-    page_helpers::keep_last_years_with_total(y, n, turned.lines_asked(3));
+    turned.keep_last_years_with_total(y, n);
     if (turned.turn_page() || y == 0) column_heads();
     begin_table_row(2 * plans + 1, m + 4, 13);
     move_to_column(m);
@@ -1056,20 +1056,21 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     }
     end_columns_advance_lines(1);
   }
-  check_lines_fit(turned.lines_asked(2));
+  const bool blank = turned.blank_over_total();
   if (turned.turn_page()) column_heads();
-  advance_lines(1);
+  if (blank) advance_lines(1);
   table_bold(true);
   begin_table_row(2 * plans + 1, m + 4, 13);
   move_to_column(m);
   write_left_cell("TOT", 4);
+  const int gap = blank ? 1 : 0;
   for (int i = 0; i < plans; ++i) {
     double sum = 0;
     for (double x : payments[i]) sum += x;
-    sum_rows_above(2, 2);
+    sum_rows_above(1 + gap, 1 + gap);
     amount_cell(principal[i][static_cast<std::size_t>(n)], 12, false, false);
     advance_columns(1);
-    sum_rows_above(n + 2, 2);
+    sum_rows_above(n + 1 + gap, 1 + gap);
     amount_cell(sum, 10, false, i + 1 == plans);
   }
   end_columns_advance_lines(1);
@@ -1218,16 +1219,19 @@ void write_year_row(int m, const std::string& label, int y, bool swap, const lea
   end_columns_advance_lines(1);
 }
 
+// The total row, under a blank line where `blank`.
 void write_total_row(int plan, int m, int line, int last_year_line, double appreciation_sum, double income_sum,
-                     bool swap) {
-  advance_lines(1);
-  ++line;
+                     bool swap, bool blank) {
+  if (blank) {
+    advance_lines(1);
+    ++line;
+  }
   table_bold(true);
   dcf_row_start(m, "TOT", 7);
   // Sums over every line of the table; the principal is the last year row's
   // own, whatever change rows stand between it and the total.
   const auto total_cell = [&](double x, bool last) {
-    sum_rows_above(line, 2);
+    sum_rows_above(line, blank ? 2 : 1);
     amount_cell(x, dcf_column, true, last);
   };
   total_cell(appreciation_sum, false);
@@ -1342,7 +1346,7 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     if (past_wanted_page()) break;
     const int extra = lead_rate_change_lines(plan, y);
     // The last year row goes with the total row.
-    if (y == n) check_lines_fit(turned.lines_asked(3 + extra + (pv != 0 ? 3 : 0)));
+    turned.keep_last_years_with_total(y, n, 3 + extra + (pv != 0 ? 3 : 0), false);
     if (extra == 0 && turned.turn_page()) print_lead_dcf_heads(plan, y - 1, m), advance_lines(1);
     if (extra != 0) {
       check_lines_fit(1 + extra);
@@ -1356,9 +1360,14 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     income_sum += series_at(income, y);
   }
   // The total and present-value rows never stand on a page without the heads.
-  check_lines_fit(turned.lines_asked(2 + (pv != 0 ? 3 : 0)));
+  // (The present values under it keep the blank over it.)
+  bool blank = true;
+  if (pv != 0)
+    check_lines_fit(turned.lines_asked(5));
+  else
+    blank = turned.blank_over_total();
   if (turned.turn_page()) print_lead_dcf_heads(plan, n, m), advance_lines(1);
-  write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap);
+  write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap, blank);
   if (pv != 0) write_present_value_row(plan, m, pv, swap);
   advance_lines(1);
   if (turned.font() != page_scale) set_font_plain(page_scale);
@@ -1820,7 +1829,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   for (int y = 1; y <= n; ++y) {
     if (past_wanted_page()) break;
     // The last year rows go with the total and present-value rows.
-    page_helpers::keep_last_years_with_total(y, n, turned.lines_asked(pv != 0 ? 7 : 3), pv == 0);
+    turned.keep_last_years_with_total(y, n, pv != 0 ? 7 : 3, pv == 0);
     if (turned.turn_page()) {
       print_lead_option_caption(plan, t.left);
       print_lead_tax_heads(plan, t);
@@ -1834,15 +1843,17 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
     }
     end_columns_advance_lines(1);
   }
+  // (The present-value rows under the total keep the blank over it.)
+  const bool blank = pv != 0 || turned.blank_over_total();
   if (turned.turn_page()) {
     print_lead_option_caption(plan, t.left);
     print_lead_tax_heads(plan, t);
   }
-  advance_lines(1);
+  if (blank) advance_lines(1);
   table_bold(true);
   row_start("TOT");
   for (int k = 0; k < 5; ++k) {
-    sum_rows_above(n + 1, 2);
+    sum_rows_above(n + (blank ? 0 : -1) + 1, blank ? 2 : 1);
     amount_cell(sums[k], t.column, true, k == 4);
   }
   end_columns_advance_lines(1);

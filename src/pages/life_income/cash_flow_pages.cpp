@@ -78,10 +78,11 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
   // The present-value line heads the table: where the table starts on the
   // next page, the line goes on with it.
   const bool pv_heads_table = pv != 0 && count > 0;
-  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !pv_heads_table);
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
+  // Assumptions that run onto a further page leave theirs with its footer.
   set_footer_params(totlist, term_flag, lives, m, w, 2);
+  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !pv_heads_table);
   const double page_scale = get_font_scale();
   // The rows keep the page's line in the smaller font.
   const KeptLinePitch pitch(page_scale);
@@ -115,7 +116,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     for (int i = 0; i < count; ++i) footed[i].next(payments[i][0]);
     for (int k = 0; k <= n; ++k) {
       if (past_wanted_page()) break;
-      page_helpers::keep_last_years_with_total(k, n, turned.lines_asked(3));
+      turned.keep_last_years_with_total(k, n);
       if (turned.turn_page() || k == 0) cash_flow_heads(count, m, before_tax, build_up, pv);
       begin_table_row(2 * count + 1, m + 4, 13);
       move_to_column(m);
@@ -135,11 +136,11 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
       end_columns_advance_lines(1);
     }
     // The total row never stands on a page without the heads.
-    check_lines_fit(turned.lines_asked(2));
+    const bool blank = turned.blank_over_total();
     if (turned.turn_page()) cash_flow_heads(count, m, before_tax, build_up, pv);
-    // The total row: the last year row stands two rows above it, year 0
-    // n + 2 rows above.
-    advance_lines(1);
+    // The total row: the last year row stands two rows above it (one
+    // without the blank), year 0 n + 2 rows above (n + 1).
+    if (blank) advance_lines(1);
     table_bold(true);
     begin_table_row(2 * count + 1, m + 4, 13);
     move_to_column(m);
@@ -147,9 +148,10 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     for (int i = 0; i < count; ++i) {
       double sum = 0;
       for (double x : payments[i]) sum += x;
-      sum_rows_above(2, 2);
+      const int gap = blank ? 1 : 0;
+      sum_rows_above(1 + gap, 1 + gap);
       amount_cell(principal[i][static_cast<std::size_t>(n)], i == 0 ? 12 : 13, true, false);
-      sum_rows_above(n + 2, 2);
+      sum_rows_above(n + 1 + gap, 1 + gap);
       amount_cell(sum, 10, true, i + 1 == count);
     }
     end_columns_advance_lines(1);

@@ -209,8 +209,9 @@ void write_year_row(const dcf_layout& t, const dcf_series& s, int i, page_helper
 
 // Totals: the principal of the last year, the other columns summed over
 // every line of the table (year 0 included).
+// The total row, under a blank line where `blank`.
 void write_total_row(const dcf_layout& t, const dcf_series& s, int n, int line, int last_year_line, double income_sum,
-                     double appreciation_sum) {
+                     double appreciation_sum, bool blank) {
   const int slot = t.slot;
   double fee_total = 0, payment_total = 0, free_total = 0, after_total = 0;
   option_values sums;
@@ -219,8 +220,10 @@ void write_total_row(const dcf_layout& t, const dcf_series& s, int n, int line, 
   sums.tax_free = &free_total;
   sums.after_tax = &after_total;
   option_present_values(yearly_results[slot], slot, n, 0, sums);
-  advance_lines(1);
-  ++line;
+  if (blank) {
+    advance_lines(1);
+    ++line;
+  }
   table_bold(true);
   begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
@@ -229,7 +232,7 @@ void write_total_row(const dcf_layout& t, const dcf_series& s, int n, int line, 
   sum_rows_above(line - last_year_line, line - last_year_line);
   amount_cell(series_at(s.principal, n), t.column, true, false);
   const auto total_cell = [&](double x, bool last) {
-    sum_rows_above(top, 2);
+    sum_rows_above(top, blank ? 2 : 1);
     amount_cell(x, t.column, true, last);
   };
   total_cell(appreciation_sum, false);
@@ -334,8 +337,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   for (int i = 1; i <= n; ++i) {
     if (past_wanted_page()) break;
     // With it the total's present values (two lines): they never go on alone.
-    page_helpers::keep_last_years_with_total(i, n, turned.lines_asked(bldlist->pv_rate != 0 ? 5 : 3),
-                                             bldlist->pv_rate == 0);
+    turned.keep_last_years_with_total(i, n, bldlist->pv_rate != 0 ? 5 : 3, bldlist->pv_rate == 0);
     // The estate taxes of a death in this year stand under its row, on its
     // page: they would otherwise open the next page under no heads.
     if (std::fabs(series_at(s.estate, i)) > 0.001) check_lines_fit(2);
@@ -352,10 +354,15 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     income_sum += series_at(s.income, i);
     appreciation_sum += series_at(s.appreciation, i);
   }
-  // The total row never stands on a page without the heads.
-  check_lines_fit(turned.lines_asked(2));
+  // The total row never stands on a page without the heads. (The present
+  // values under it keep the blank over it.)
+  bool blank = true;
+  if (bldlist->pv_rate != 0)
+    check_lines_fit(turned.lines_asked(2));
+  else
+    blank = turned.blank_over_total();
   heads_on_new_page(t, n, turned);
-  write_total_row(t, s, n, line, last_year_line, income_sum, appreciation_sum);
+  write_total_row(t, s, n, line, last_year_line, income_sum, appreciation_sum, blank);
 
   const double pv = bldlist->pv_rate;
   if (pv != 0) write_present_value_row(t, s, n, pv);

@@ -139,7 +139,7 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[5];
   for (int j = 1; j <= n; ++j) {
-    page_helpers::keep_last_years_with_total(j, n, turned.lines_asked(3));
+    turned.keep_last_years_with_total(j, n);
     if (turned.turn_page()) {
       print_option_caption(slot, t.left, 0);
       heads(t, false);
@@ -156,23 +156,24 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
     end_columns_advance_lines(1);
   }
   // The total row never stands on a page without the heads.
-  check_lines_fit(turned.lines_asked(2));
+  const bool blank = turned.blank_over_total();
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(t, false);
   }
-  // The total row: sums of the n year rows (the last two rows above it);
-  // the balance is the last year's.
-  advance_lines(1);
+  // The total row: sums of the n year rows (the last two rows above it,
+  // the last one without the blank); the balance is the last year's.
+  if (blank) advance_lines(1);
+  const int gap = blank ? 1 : 0;
   table_bold(true);
   begin_table_row(7, t.left + t.extra + 4, t.column);
   move_to_column(t.left);
   write_left_cell("TOT", t.extra + 4);
   for (int k = 0; k < 5; ++k) {
-    sum_rows_above(n + 1, 2);
+    sum_rows_above(n + gap, 1 + gap);
     amount_cell(totals[k], t.column, true, false);
   }
-  sum_rows_above(2, 2);
+  sum_rows_above(1 + gap, 1 + gap);
   amount_cell(series_at(balance, n), t.column, true, true);
   end_columns_advance_lines(0);
   table_bold(false);

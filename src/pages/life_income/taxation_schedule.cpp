@@ -175,7 +175,7 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     if (past_wanted_page()) break;
     // With it the total's present values and their rate (two lines): a
     // result never goes on alone, nor its rate without it.
-    page_helpers::keep_last_years_with_total(j, n, turned.lines_asked(pv != 0 ? 5 : 3), pv == 0);
+    turned.keep_last_years_with_total(j, n, pv != 0 ? 5 : 3, pv == 0);
     if (turned.turn_page()) {
       print_option_caption(slot, t.left, 0);
       heads(j - 1, t);
@@ -201,13 +201,14 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   }
   // The total row never stands on a page without the heads, nor without
   // the present values under it.
-  check_lines_fit(turned.lines_asked(pv != 0 ? 4 : 2));
+  const bool blank = turned.blank_over_total(pv != 0 ? 4 : 2);
   if (turned.turn_page()) {
     print_option_caption(slot, t.left, 0);
     heads(n, t);
   }
-  advance_lines(1);
-  ++line;
+  const int gap = blank ? 1 : 0;
+  if (blank) advance_lines(1);
+  line += gap;
   table_bold(true);
   begin_table_row(t.values + 1, t.left + 4, t.column);
   move_to_column(t.left);
@@ -216,12 +217,12 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     if (!t.shown[k]) continue;
     // A tier's total is its balance at the end; the others sum the year rows.
     if (is_tier(k)) {
-      sum_rows_above(2, 2);
+      sum_rows_above(1 + gap, 1 + gap);
       amount_cell(series_at(series[k], n), t.column, true, k == t.last_shown);
     } else {
       double sum = 0;
       for (int j = 1; j <= n; ++j) sum += series_at(series[k], j);
-      sum_rows_above(line, 2);
+      sum_rows_above(line, 1 + gap);
       amount_cell(sum, t.column, true, k == t.last_shown);
     }
   }
