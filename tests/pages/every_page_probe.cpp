@@ -298,6 +298,13 @@ class LayoutSurface : public platform::DocumentSurface {
   // The footer block is what the footer draws in the paper's lower half
   // (the page number a page break writes at the top is not).
   void add(char kind, platform::Rect box, std::string text = {}) {
+    // A shape wholly outside the clip is none the paper shows: the pieces of
+    // a part picture past the box it is clipped to (a dotted arrow shorter
+    // than its picture, its tail cut off at the box beside it).
+    const platform::Rect& clip = state_.clip;
+    if (kind == 'S' && state_.clipped &&
+        (box.right < clip.left || box.left > clip.right || box.bottom < clip.top || box.top > clip.bottom))
+      return;
     const bool footer = footer_writing != 0 && box.top > lower_half;
     if (kind == 'L' && !footer && heading_line < 0 && box.top == box.bottom &&
         box.right - box.left > paper_.device_caps(platform::LOGPIXELSX))

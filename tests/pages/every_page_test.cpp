@@ -1711,18 +1711,13 @@ struct known_layout_fault {
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
   // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "past its
-  // box", "grid", "dark foot", "off the ground", "result alone", "squeezed graph"
+  // box", "on a box", "grid", "dark foot", "off the ground", "result alone", "squeezed graph"
   const char* check;
   const char* fault;
 };
 const std::vector<known_layout_fault> known_layout_faults = {
-    {"EstateCouplePicturesAtTwentyPoints", 'l', 4, "Estate with Charitable Plan", "box margin",
-     "turned at 20 points, the gift's value over the arrow to the plan is taller than its room under the frame's top "
-     "even at its smallest size"},
-    {"EstateCouplePicturesAtTwentyPoints", 'p', 4, "Estate with Charitable Plan - Numbers", "shape over text",
-     "at 20 points the head of the arrow into the last band stands on its heading, \"15 Years\""},
-    {"EstateCouplePicturesAtTwentyPoints", 'l', 4, "Estate without Charitable Plan - How It Works", "shape over text",
-     "turned at 20 points the dotted arrow's head from the marital trust stands on its words"},
+    {"SurvivorReplacedPicturesDarkAt16Points", 'p', 4, "Estate with Charitable Plan", "on a box",
+     "at 16 points the replacement's funding words (\"Funded from payments\") stand on the plan's box"},
 };
 
 // A figure of a table row. A payout rate of the column heads is none
@@ -4655,6 +4650,29 @@ std::vector<std::string> texts_past_their_boxes(const page& p) {
   return found;
 }
 
+// A diagram's words keep off the coloured boxes they do not stand in: in a
+// large font a band's heading ("10 Years") once reached into the trust's box
+// under it. A text stands in the fill its middle stands in; the ink (its cell
+// less the leading over the capitals and the descent under the baseline) of
+// any other text keeps out of a box, the page's background and panels (three
+// inches wide and one tall at the least) aside. The first three.
+std::vector<std::string> texts_over_boxes(const page& p) {
+  std::vector<std::string> found;
+  for (const drawn& t : p.items) {
+    if (t.kind != 'T' || t.footer || t.text.empty() || found.size() >= 3) continue;
+    const int x = (t.at.left + t.at.right) / 2, y = (t.at.top + t.at.bottom) / 2, height = t.at.bottom - t.at.top;
+    const box ink{t.at.left, t.at.top + height / 6, t.at.right, t.at.bottom - height / 6};
+    for (const drawn& f : p.items) {
+      if (f.kind != 'F' || f.footer || (f.at.right - f.at.left >= 288 && f.at.bottom - f.at.top >= 96)) continue;
+      if (x > f.at.left && x < f.at.right && y > f.at.top && y < f.at.bottom) continue;
+      if (!ink.overlaps(f.at, 0)) continue;
+      found.push_back("'" + t.text + "' at " + t.at.text() + " stands on the box at " + f.at.text());
+      break;
+    }
+  }
+  return found;
+}
+
 // In the dark scheme a diagram's words stand on its dark background: light
 // letters that run past its edge go lost on the white paper (a label centred
 // on the drawing's last column, a long name in a list of benefits, once ran
@@ -4697,6 +4715,9 @@ void expect_labels_clear_of_boxes(const std::vector<page>& pages, bool dark) {
   for (const page& p : pages)
     if (p.kind == 4)
       for (const std::string& past : texts_past_their_boxes(p)) report_layout_fault(p, "past its box", past, skipped);
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& on : texts_over_boxes(p)) report_layout_fault(p, "on a box", on, skipped);
   for (const page& p : pages)
     if (dark && p.kind == 4)
       for (const std::string& off : texts_off_the_dark_ground(p))

@@ -382,6 +382,34 @@ int diagram_text_bottom(const char* text, int left, int top, int right, int bott
   return b;
 }
 
+bool diagram_label_too_tall(const char* text, int left, int top, int right, int bottom, int flags) {
+  if (text == nullptr) return false;
+  const int height = diagram_text_bottom(text, left, top, right, bottom, flags & ~(TEXT_MIDDLE | TEXT_BOTTOM)) - top;
+  return height - height / (3 * count_lines(text)) > bottom - top;
+}
+
+void draw_diagram_label_fitting(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
+                                int& out_top, int& out_right, int& out_bottom) {
+  const auto too_tall = [&] { return diagram_label_too_tall(text, left, top, right, bottom, flags); };
+  const auto draw = [&] {
+    draw_diagram_text(text, left, top, right, bottom, flags, out_left, out_top, out_right, out_bottom);
+  };
+  if (!too_tall()) {
+    draw();
+    return;
+  }
+  draw_diagram_texts_fitting(
+      [&] {
+        diag_label_font();
+        return too_tall();
+      },
+      [&] {
+        diag_label_font();
+        draw();
+      });
+  diag_label_font();
+}
+
 bool diagram_text_fits(const char* text, int left, int top, int right, int bottom, int flags) {
   int l, t, r, b;
   place_diagram_text(false, text, left, top, right, bottom, flags, l, t, r, b);
@@ -531,6 +559,19 @@ void widen_to_words(int flags, const char* label, const char* caption, int given
 }
 }  // namespace
 
+diagram_rect diagram_element_box(int kind, int left, int top, int right, int bottom, const char* label,
+                                 const char* caption, int style, int flags) {
+  platform::Surface* const surface = drawing.draw;
+  const std::int16_t as_text_box = diagram.drawn_as_text_box;
+  drawing.draw = nullptr;
+  diagram_rect out;
+  draw_diagram_element(kind, left, top, right, bottom, label, caption, style, flags, out.left, out.top, out.right,
+                       out.bottom);
+  drawing.draw = surface;
+  diagram.drawn_as_text_box = as_text_box;
+  return out;
+}
+
 void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label, const char* caption,
                           int style, int flags, int& out_left, int& out_top, int& out_right, int& out_bottom) {
   diagram.drawn_as_text_box = 0;
@@ -620,6 +661,24 @@ void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int
   int l, t, r, b;
   draw_diagram_text(heading, left + dx, top + dy, right, bottom, TEXT_TOP | 1, l, t, r, b);
   diag_label_font();
+}
+
+bool framed_heading_reaches(int left, int top, int dx, int dy, const char* heading,
+                            const std::vector<diagram_rect>& clear_of) {
+  if (heading == nullptr) return false;
+  // Measured only: the page sees no font chosen.
+  platform::Surface* const surface = drawing.draw;
+  drawing.draw = nullptr;
+  diag_bold_italic_font();
+  const int x = left + dx, y = top + dy;
+  const int foot = diagram_text_bottom(heading, x, y, x, y, TEXT_TOP | 1);
+  const int end = diagram_to_device_x(x, true) + widest_line(heading);
+  const bool reaches = std::any_of(clear_of.begin(), clear_of.end(), [&](const diagram_rect& r) {
+    return foot > r.top && y < r.bottom && end > diagram_to_device_x(r.left, true);
+  });
+  diag_label_font();
+  drawing.draw = surface;
+  return reaches;
 }
 
 void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct diagram_state_t {
   double x_scale = 1.0, y_scale = 1.0;  // device units per diagram unit
@@ -110,6 +111,15 @@ void draw_text_lines(int line_count, const std::string& text, int flags, int lef
 // ends. A null text draws nothing and returns the box.
 void draw_diagram_text(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
                        int& out_top, int& out_right, int& out_bottom);
+// Whether a label's ink, in the font in force, is taller than the box: its
+// lines less the leading over the first line's capitals and the room under
+// the last one's baseline (a sixth of a line each).
+bool diagram_label_too_tall(const char* text, int left, int top, int right, int bottom, int flags);
+// A label as draw_diagram_text draws it, set in the label font a step
+// smaller at a time while its ink is taller than the box: in a large font
+// the estate's value under a frame's line once stood across it.
+void draw_diagram_label_fitting(const char* text, int left, int top, int right, int bottom, int flags, int& out_left,
+                                int& out_top, int& out_right, int& out_bottom);
 // Where draw_diagram_text would end that text block (its bottom), without
 // drawing it.
 int diagram_text_bottom(const char* text, int left, int top, int right, int bottom, int flags);
@@ -136,6 +146,13 @@ enum : int {
   ELEMENT_CLIP = 0x40,
   ELEMENT_FIT_LINES = 0x80
 };
+// A box of diagram units.
+struct diagram_rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+// The box draw_diagram_element would cover, without drawing.
+diagram_rect diagram_element_box(int kind, int left, int top, int right, int bottom, const char* label,
+                                 const char* caption, int style, int flags);
 // Draws one element into a box of diagram units and returns the box it
 // covered (picture and caption, or the text box drawn in its place).
 void draw_diagram_element(int kind, int left, int top, int right, int bottom, const char* label, const char* caption,
@@ -148,6 +165,12 @@ void draw_text_box(int left, int top, int right, int bottom, const char* label, 
 std::int16_t text_box_fill(int style, bool& framed);
 void draw_framed_icon_cell(int left, int top, int right, int bottom, int dx, int dy, int kind);
 void draw_framed_text_cell(int left, int top, int right, int bottom, int dx, int dy, const char* heading);
+// Whether the heading draw_framed_text_cell sets in a cell from (left, top),
+// in the diagram fonts' size in force, reaches into one of `clear_of`: what
+// its band holds beside or under it (a box, an arrow's head from the band
+// above), which a large font's heading once stood on.
+bool framed_heading_reaches(int left, int top, int dx, int dy, const char* heading,
+                            const std::vector<diagram_rect>& clear_of);
 // An element and a centred text under it; out_bottom is that text's bottom.
 void draw_picture_with_caption(int kind, int left, int top, int right, int bottom, const char* label,
                                const char* caption, int style, int flags, int& out_left, int& out_top, int& out_right,

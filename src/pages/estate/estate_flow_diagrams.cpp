@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/result_records.h"
@@ -221,12 +222,16 @@ box text(const std::string& words, int l, int t, int r, int b, int code) {
   draw_diagram_text(words.c_str(), l, t, r, b, code, out.left, out.top, out.right, out.bottom);
   return out;
 }
+// Whether words centred in their room are taller than it.
+bool taller_than_room(const std::string& words, int l, int t, int r, int b) {
+  return diagram_text_bottom(words.c_str(), l, t, r, b, CENTRED) > b;
+}
 // The label over an arrow (the property given to the plan), ending a
 // little over the arrow, in the label font: in a large font it is set a step
 // smaller at a time while taller than its room from `t` (the frame's top
 // over it, which it once crossed).
 box label_over_arrow(const std::string& words, int l, int t, int r, int b) {
-  const auto crowded = [&] { return diagram_text_bottom(words.c_str(), l, t, r, b, CENTRED) > b; };
+  const auto crowded = [&] { return taller_than_room(words, l, t, r, b); };
   if (!crowded()) return text(words, l, t, r, b, BOTTOM_CENTRED);
   box out;
   draw_diagram_texts_fitting(
@@ -239,6 +244,13 @@ box label_over_arrow(const std::string& words, int l, int t, int r, int b) {
         out = text(words, l, t, r, b, BOTTOM_CENTRED);
       });
   diag_label_font();
+  return out;
+}
+// A label centred in its room, set smaller while its ink is taller than
+// the room (the estate's value under the frame's top, which it crossed).
+box label_in_room(const std::string& words, int l, int t, int r, int b) {
+  box out;
+  draw_diagram_label_fitting(words.c_str(), l, t, r, b, CENTRED, out.left, out.top, out.right, out.bottom);
   return out;
 }
 
@@ -298,16 +310,31 @@ std::int16_t end_frame(const frame& f) {
   return result;
 }
 
-// The time cells from x 0 to `right`, `count` of them `height` high.
-void time_cells(const frame& f, int right, int height, int count) {
+// The time cells from x 0 to `right`, `count` of them `height` high; their
+// headings keep clear of `clear_of`, what the bands hold.
+void time_cells(const frame& f, int right, int height, int count, const std::vector<diagram_rect>& clear_of = {}) {
   const int part_kinds[3] = {part("One.wmf"), part("Two.wmf"), part("Three.wmf")};
   const std::string headings[3] = {"Today", years_text(first_death()), years_text(second_death())};
-  for (int i = 0; i < count; ++i) {
-    if (f.numbers)
-      draw_framed_text_cell(0, i * height, right, (i + 1) * height, f.gx, f.gy, headings[i].c_str());
-    else
-      draw_framed_icon_cell(0, i * height, right, (i + 1) * height, f.gx, f.gy, part_kinds[i]);
+  const auto draw_cells = [&] {
+    for (int i = 0; i < count; ++i) {
+      if (f.numbers)
+        draw_framed_text_cell(0, i * height, right, (i + 1) * height, f.gx, f.gy, headings[i].c_str());
+      else
+        draw_framed_icon_cell(0, i * height, right, (i + 1) * height, f.gx, f.gy, part_kinds[i]);
+    }
+  };
+  // The headings step down together, alike in every band.
+  const auto reaching = [&] {
+    for (int i = 0; i < count; ++i)
+      if (framed_heading_reaches(0, i * height, f.gx, f.gy, headings[i].c_str(), clear_of)) return true;
+    return false;
+  };
+  if (!f.numbers || !reaching()) {
+    draw_cells();
+    return;
   }
+  draw_diagram_texts_fitting(reaching, draw_cells);
+  diag_label_font();
 }
 
 void results_panel(const std::string (&pairs)[6], int left, int top) {
@@ -630,14 +657,48 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
   const bool credit = !single && ev::shelter_trust_plan(k) > 0;
   const int n = projection_years(), d1 = first_death(), d2 = second_death();
   const int T = twin && f.portrait ? W / 4 + 4 * W : 3 * W / 4 + 4 * W;
-  time_cells(f, T, H, 3);
-
   const int w = f.portrait ? W - gx : W;  // the column of items 1 to 11
+  // In a large font a band's heading reached the trusts' boxes under it and
+  // the head of the arrow down into the last band beside it: the headings
+  // keep clear of what stands at the left, where the bands' items will be.
+  const diagram_rect down_left =
+      diagram_element_box(part("ArwTL.wmf"), w - gx, 5 * H / 8, 2 * w - gx, H + H / 4 - gy, "", "", 0, 3);
+  const diagram_rect into_last = diagram_element_box(part("ArwLB.wmf"), down_left.left, H + 3 * H / 4 + gy,
+                                                     down_left.right, 2 * H + 3 * H / 8, "", "", 0, 2);
+  const diagram_rect first_trust =
+      credit ? diagram_element_box(TEXT_BOX, twin ? down_left.left - w / 2 : gx, H + H / 4, down_left.left - gx / 8,
+                                   H + 3 * H / 4, "Credit\nTrust", "", 14, 3)
+             : diagram_rect{down_left.left - w / 2, H + H / 4, down_left.left + w / 2, H + 3 * H / 4};
+  time_cells(f, T, H, 3, {down_left, into_last, first_trust});
   const box AL = part_element("ArwTL.wmf", w - gx, 5 * H / 8, 2 * w - gx, H + H / 4 - gy, 3);
   const box AR = part_element("ArwTR.wmf", 3 * w + w / 2 - gx, 5 * H / 8, 4 * w + w / 2 - gx, H + H / 4 - gy, 2);
   part_element("ArwLB.wmf", AL.left, H + 3 * H / 4 + gy, AL.right, 2 * H + 3 * H / 8, 2);
   part_element("ArwRB.wmf", AR.left, H + 3 * H / 4 + gy, AR.right, 2 * H + 3 * H / 8, 3);
-  const int lower = twin ? gy : 0;
+  const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
+  // The gift's value over the arrow into the plan stands between the
+  // frame's top and the arrow over the two: where even its smallest size is
+  // taller than that room (turned, in a large font), the two stand as little
+  // lower as gives it the room, by no more than the replacement twin's
+  // always do (their amounts then end at the band's foot).
+  const auto label_too_tall = [&](int lowered) {
+    const int room_bottom = H / 4 + lowered - gy - gy / 4;
+    return !diagram_texts_fit_when_smallest([&] {
+      diag_label_font();
+      return taller_than_room(property, 0, 0, T, room_bottom);
+    });
+  };
+  int lower = twin ? gy : 0;
+  if (!twin) {
+    // Measured only: the page sees no font chosen.
+    platform::Surface* const surface = drawing.draw;
+    drawing.draw = nullptr;
+    if (label_too_tall(0)) {
+      const int step = std::max(1, gy / 8);
+      for (lower = step; lower < gy && label_too_tall(lower);) lower += step;
+    }
+    diag_label_font();
+    drawing.draw = surface;
+  }
   const int p2_kind = single ? BENEFICIARY : SPOUSE_B, p2_style = single ? 7 : 9;
   const std::string p2_caption = single ? first_relative() : label_spouse_b();
   const std::string p1_caption = single ? label_donor() : label_spouse_a();
@@ -706,7 +767,6 @@ std::int16_t two_estate(std::int16_t page_id, std::int16_t slot, std::int16_t mo
       });
   diag_label_font();
 
-  const std::string property = numbers ? "Property " + diagram_money(ev::gross_principal(k)) : "Property";
   if (twin) {
     std::string caption;
     plan_type_caption(page_id, k, caption);
@@ -959,7 +1019,7 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
     }
   }
   const double total_estate = ev::total_estate(k), net_remaining = ev::net_remaining_estate(k);
-  text(numbers ? "Donor estate\n" + diagram_money(total_estate) : "Donor estate", W, 0, 3 * W + W / 2, H / 4, CENTRED);
+  label_in_room(numbers ? "Donor estate\n" + diagram_money(total_estate) : "Donor estate", W, 0, 3 * W + W / 2, H / 4);
   const box RE = element(TEXT_BOX, W + W / 2, H / 4, 2 * W + W / 4 - gx / 4, 3 * H / 4, "Remaining\nEstate",
                          numbers ? diagram_money(total_estate - ev::net_principal(k)) : "", 19, 35);
   const std::string property_word = retirement ? (newlist->retirement_plan ? "Retirement\nPlan" : "IRD") : "Property";
@@ -985,7 +1045,30 @@ std::int16_t bequest_to_charity_diagram(std::int16_t page_id, std::int16_t slot,
       words = home(k) ? "Live in\nthe home" : "Use of\nthe farm";
     else
       words = payments_text(k, numbers, "Payments to\nothers");
-    const box PT = text(words, 5 * W, H + 3 * H / 4, 6 * W, H + 7 * H / 8, CENTRED);
+    // The words stand between the plan and the organization, leaving room
+    // for the arrow's head over it: in a large font they are set a step
+    // smaller where they would reach it (the head once stood on the amount).
+    const int organization_top = 2 * H + H / 4;
+    const auto reaching = [&] {
+      return diagram_text_bottom(words.c_str(), 5 * W, H + 3 * H / 4, 6 * W, H + 7 * H / 8, CENTRED) >
+             organization_top - 2 * gy;
+    };
+    box PT;
+    const auto write_words = [&] { PT = text(words, 5 * W, H + 3 * H / 4, 6 * W, H + 7 * H / 8, CENTRED); };
+    if (!reaching()) {
+      write_words();
+    } else {
+      draw_diagram_texts_fitting(
+          [&] {
+            diag_label_font();
+            return reaching();
+          },
+          [&] {
+            diag_label_font();
+            write_words();
+          });
+      diag_label_font();
+    }
     const box O = picture(ORGANIZATION, 5 * W, 2 * H + H / 4, 6 * W, 2 * H + 3 * H / 4, "", org, 5, 6, numbers,
                           share + "\n(" + std::to_string(n) + " years) ");
     const int Pc = P.centre_x();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "calc/interest.h"
 #include "calc/result_records.h"
@@ -122,15 +123,38 @@ struct page_frame {
     draw_diagram_text(words.c_str(), l, t, r, b, flags, out.left, out.top, out.right, out.bottom);
     return out;
   }
+  // A label set smaller while taller than its room (under the frame's top,
+  // which a large font's label crossed).
+  box label(const std::string& words, int l, int t, int r, int b, int flags) const {
+    box out;
+    draw_diagram_label_fitting(words.c_str(), l, t, r, b, flags, out.left, out.top, out.right, out.bottom);
+    return out;
+  }
   // The time bands: numbered markers, or the headings in numbers mode.
-  void bands(const char* const headings[], int count, int rows_each) const {
-    for (int k = 0; k < count; ++k) {
-      const int top = k * rows_each * H, bottom = (k + 1) * rows_each * H;
-      if (numbers)
-        draw_framed_text_cell(0, top, 6 * W, bottom, gx, gy, headings[k]);
-      else
-        draw_framed_icon_cell(0, top, 6 * W, bottom, gx, gy, MARK_ONE + k);
+  // In numbers mode the headings keep clear of `clear_of`, what the bands
+  // hold, stepping down together.
+  void bands(const char* const headings[], int count, int rows_each,
+             const std::vector<diagram_rect>& clear_of = {}) const {
+    const auto draw_bands = [&] {
+      for (int k = 0; k < count; ++k) {
+        const int top = k * rows_each * H, bottom = (k + 1) * rows_each * H;
+        if (numbers)
+          draw_framed_text_cell(0, top, 6 * W, bottom, gx, gy, headings[k]);
+        else
+          draw_framed_icon_cell(0, top, 6 * W, bottom, gx, gy, MARK_ONE + k);
+      }
+    };
+    const auto reaching = [&] {
+      for (int k = 0; k < count; ++k)
+        if (framed_heading_reaches(0, k * rows_each * H, gx, gy, headings[k], clear_of)) return true;
+      return false;
+    };
+    if (!numbers || clear_of.empty() || !reaching()) {
+      draw_bands();
+      return;
     }
+    draw_diagram_texts_fitting(reaching, draw_bands);
+    diag_label_font();
   }
   void how_it_works(const char* heading, const std::string& a, const std::string& b, const std::string& c) const {
     const char* texts[3] = {a.c_str(), b.c_str(), c.c_str()};
@@ -195,8 +219,8 @@ std::int16_t bequest_to_family_diagram(std::int16_t row, std::int16_t, std::int1
     draw_framed_text_cell(0, 2 * H, 6 * W, 3 * H, gx, gy, "");
   }
   const double principal = totlist->principal;
-  f.text("Donor estate" + (f.numbers ? "\n" + diagram_money(ev::bequest_total_estate()) : std::string()), 2 * W, 0,
-         4 * W, H / 4, TEXT_CENTRE | TEXT_MIDDLE);
+  f.label("Donor estate" + (f.numbers ? "\n" + diagram_money(ev::bequest_total_estate()) : std::string()), 2 * W, 0,
+          4 * W, H / 4, TEXT_CENTRE | TEXT_MIDDLE);
   const box rest = f.element(TEXT_BOX, 2 * W - gx / 4, H / 4, 3 * W - gx / 4, 3 * H / 4, "Remaining\nEstate",
                              f.amount(ev::bequest_total_estate() - principal), 19, 3);
   f.part(ARROW_LTB, rest.left + gx, rest.bottom + gy, (rest.left + rest.right) / 2, H + H / 4 + gy, 6);
@@ -350,8 +374,15 @@ std::int16_t marital_trusts_diagram(std::int16_t row, std::int16_t, std::int16_t
   const int W = f.W, H = f.H, gx = f.gx, gy = f.gy, t = first_years(), tu = both_years();
   const std::string h1 = estate_year_label(t, false), h2 = estate_year_label(tu, false);
   const char* headings[3] = {"Today", h1.c_str(), h2.c_str()};
-  f.bands(headings, 3, 1);
   const int w = f.portrait ? W - gx : W;
+  // In a large font a band's heading reached the trust's box under it: the
+  // headings keep clear of the arrows at the left and the first trust.
+  const diagram_rect down_left =
+      diagram_element_box(ARROW_TL, 3 * w / 2 - gx, 5 * H / 8, 5 * w / 2 - gx, H + H / 4 - gy, "", "", 0, 3);
+  const diagram_rect into_last = diagram_element_box(ARROW_LB, 3 * w / 2 - gx, H + 3 * H / 4 + gy, 5 * w / 2 - gx,
+                                                     2 * H + 3 * H / 8, "", "", 0, 2);
+  const int first_trust_left = heir ? down_left.left - w / 2 : credit ? down_left.left - w : down_left.left - w / 2;
+  f.bands(headings, 3, 1, {down_left, into_last, {first_trust_left, H + H / 4, down_left.left, H + 3 * H / 4}});
 
   const box tl = f.part(ARROW_TL, 3 * w / 2 - gx, 5 * H / 8, 5 * w / 2 - gx, H + H / 4 - gy, 3);
   const box tr = f.part(ARROW_TR, 4 * w - gx, 5 * H / 8, 5 * w - gx, H + H / 4 - gy, 2);
