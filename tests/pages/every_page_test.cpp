@@ -2264,8 +2264,10 @@ std::string lines_that_fitted_before(const page& before, const page& p) {
 
 // A year table's present values (the "PV" row under its total, and their
 // rate "(4%)" under them) that a page break parted from what they belong
-// to: the row on a page without the total row, or the rate opening a page
-// (a Taxation Schedule once set either alone on its last page); else empty.
+// to: the row on a page it goes on to without the total row or a year row
+// (a table with no total, as the Cash Flow Comparison, sets it under its
+// years), or the rate opening a page (a Taxation Schedule once set either
+// alone on its last page); else empty.
 std::vector<std::string> present_values_parted(const page& p) {
   static const std::regex rate(R"(^\([0-9]+(\.[0-9]+)?%\)$)");
   std::vector<std::string> found;
@@ -2274,8 +2276,10 @@ std::vector<std::string> present_values_parted(const page& p) {
   const auto labelled = [&](const char* label) {
     return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.second.front()->text == label; });
   };
-  if (labelled("PV") && !labelled("TOT")) found.push_back("holds the present values (PV) without their total row");
   const int page_line = page_number_line(p);
+  const bool years = std::any_of(lines.begin(), lines.end(), [](const auto& l) { return year_row(l.second); });
+  if (page_line >= 0 && labelled("PV") && !labelled("TOT") && !years)
+    found.push_back("holds the present values (PV) without their total row");
   const auto first = page_line >= 0 ? lines.upper_bound(page_line) : lines.end();
   if (first != lines.end() && first->second.size() == 1 && std::regex_match(first->second.front()->text, rate))
     found.push_back("opens with the present values' rate '" + first->second.front()->text + "' without their row");

@@ -171,15 +171,23 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[TS_COLUMNS];
   const double pv = bldlist->pv_rate;
+  // The year rows on this page, and the most a page of the table has held.
+  int rows_here = 0, most_rows = 0;
   for (int j = 1; j <= n; ++j) {
     if (past_wanted_page()) break;
     // With it the total's present values and their rate (two lines): a
-    // result never goes on alone, nor its rate without it.
-    turned.keep_last_years_with_total(j, n, pv != 0 ? 5 : 3, pv == 0);
+    // result never goes on alone, nor its rate without it. Two years go
+    // with them only where a page of the table holds them all.
+    const int last_lines = pv != 0 ? 5 : 3;
+    turned.keep_last_years_with_total(j, n, last_lines,
+                                      pv == 0 || most_rows == 0 || most_rows > turned.lines_asked(last_lines));
     if (turned.turn_page()) {
+      most_rows = std::max(most_rows, rows_here);
+      rows_here = 0;
       print_option_caption(slot, t.left, 0);
       heads(j - 1, t);
     }
+    ++rows_here;
     const double ordinary = ben_income_tax_rate_of_year(j), gain = ben_gain_tax_rate_of_year(j);
     if (ordinary != ben_income_tax_rate_of_year(j - 1) || gain != ben_gain_tax_rate_of_year(j - 1)) {
       std::string texts[TS_COLUMNS];
