@@ -1643,6 +1643,13 @@ const std::vector<page>& pages_of(const layout_case& c) {
   return laid_out[c.name] = read_layout(read_text(layout));
 }
 
+// A case of a test's own table, laid out in boxes and Mono; `name` keeps its
+// name while the case lives.
+layout_case boxed_case(const std::string& name, const char* file, const char* settings, const char* charts) {
+  return {
+      .name = name.c_str(), .file = file, .diagrams = "box", .scheme = "Mono", .settings = settings, .charts = charts};
+}
+
 // The footer block of a page: the box around what the footer drew.
 bool footer_block(const page& p, box& block) {
   bool any = false;
@@ -3403,12 +3410,8 @@ TEST(EveryPageYearTables, HoldTheirHeadsWithSeveralYearsAtTwentyPoints) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   for (const char* file : {"estate_single", "makeup_rate_changes"}) {
     const std::string name = std::string("YearTablesAtTwentyPoints_") + file;
-    const layout_case c{.name = name.c_str(),
-                        .file = file,
-                        .diagrams = "box",
-                        .scheme = "Mono",
-                        .settings = "VLM_PROBE_FONT_SIZE=200",
-                        .charts = "Taxation Schedule|Unitrust Makeup Analysis"};
+    const layout_case c =
+        boxed_case(name, file, "VLM_PROBE_FONT_SIZE=200", "Taxation Schedule|Unitrust Makeup Analysis");
     int tables = 0;
     for (const page& p : pages_of(c)) {
       if (p.kind != 1) continue;
@@ -3656,12 +3659,7 @@ TEST(EveryPageTurnedCharts, HoldSeveralRowsUnderTheirHeadsAtTwentyPoints) {
                          chart{"diagram_lead_0", "Lead Trust Projections", "Benefits and Tax Consequences"}}) {
     const std::string name = std::string("TurnedChartAtTwentyPoints_") + t.file;
     const std::string settings = std::string("VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='") + t.program + "'";
-    const layout_case c{.name = name.c_str(),
-                        .file = t.file,
-                        .diagrams = "box",
-                        .scheme = "Mono",
-                        .settings = settings.c_str(),
-                        .charts = t.title};
+    const layout_case c = boxed_case(name, t.file, settings.c_str(), t.title);
     int pages = 0, rows_before = 0;
     for (const page& p : pages_of(c)) {
       if (p.kind != 1 || p.orientation != 'l' || p.title != t.title) continue;
@@ -4903,12 +4901,7 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
   for (const table_case& t : cases) {
     const std::string name =
         std::string("TurnedYearTablesInLargeFonts_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c{.name = name.c_str(),
-                        .file = t.file,
-                        .diagrams = "box",
-                        .scheme = "Mono",
-                        .settings = t.settings,
-                        .charts = t.charts};
+    const layout_case c = boxed_case(name, t.file, t.settings, t.charts);
     int tables = 0;
     for (const page& p : pages_of(c)) {
       if (p.orientation != 'l' || p.kind != 1) continue;
@@ -4950,12 +4943,7 @@ TEST(TurnedYearTablesUnderALoweredTop, KeepTheirFootersAndEndWithTheirLastRows) 
   for (const table_case& t : cases) {
     const std::string name =
         std::string("TurnedYearTablesUnderALoweredTop_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c{.name = name.c_str(),
-                        .file = t.file,
-                        .diagrams = "box",
-                        .scheme = "Mono",
-                        .settings = t.settings,
-                        .charts = t.charts};
+    const layout_case c = boxed_case(name, t.file, t.settings, t.charts);
     // Per table (its title; a new one at each first page): its pages, its
     // year rows, its footer's top on its first page.
     struct table {
@@ -5013,12 +5001,7 @@ TEST(EveryPageYearTables, KeepThePresentValuesWithTheTotal) {
   for (const table_case& t : cases) {
     const std::string name =
         std::string("PresentValuesWithTheTotal_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c{.name = name.c_str(),
-                        .file = t.file,
-                        .diagrams = "box",
-                        .scheme = "Mono",
-                        .settings = t.settings,
-                        .charts = "Taxation Schedule"};
+    const layout_case c = boxed_case(name, t.file, t.settings, "Taxation Schedule");
     std::map<char, int> present_values;
     for (const page& p : pages_of(c)) {
       for (const std::string& parted : present_values_parted(p))
@@ -5051,13 +5034,9 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
   for (const graph_case& t : cases) {
     const std::string name =
         std::string("GraphsUnderLongAssumptions_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c{.name = name.c_str(),
-                        .file = t.file,
-                        .diagrams = "box",
-                        .scheme = "Mono",
-                        .settings = t.settings,
-                        .charts = "Summary of Benefits Bar Graph|Principal Projection|Income Projection|Charitable "
-                                  "Payout"};
+    const layout_case c =
+        boxed_case(name, t.file, t.settings,
+                   "Summary of Benefits Bar Graph|Principal Projection|Income Projection|Charitable Payout");
     const std::vector<page>& pages = pages_of(c);
     int graphs = 0, moved = 0;
     for (std::size_t at = 0; at < pages.size(); ++at) {
