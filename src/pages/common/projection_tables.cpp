@@ -120,17 +120,15 @@ bool turned_year_table::turn_page() {
   return true;
 }
 
-bool turned_year_table::keep_with_total(int lines, bool moved_alone_too) {
-  if (lines_fit(lines)) return true;
+void turned_year_table::keep_with_total(int lines, bool moved_alone_too) {
+  if (lines_fit(lines)) return;
   // A continued page too short for the blank line: it gives way, here or
   // on the page the rows go on to.
   if (room_ >= 0 && room_ < lines) {
-    if (lines_fit(lines - 1)) return false;
-    if (room_ >= lines - 1 || moved_alone_too) check_lines_fit(lines);
-    return false;
+    if (!lines_fit(lines - 1) && (room_ >= lines - 1 || moved_alone_too)) check_lines_fit(lines);
+    return;
   }
   check_lines_fit(lines);
-  return true;
 }
 
 void turned_year_table::keep_last_years_with_total(int year, int last, int lines, bool two_years) {

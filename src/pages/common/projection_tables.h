@@ -111,7 +111,7 @@ class turned_year_table {
   double turn_y_ = 0;
   int room_ = -1;
   // The room check of a total with its last rows (`lines` with the blank).
-  bool keep_with_total(int lines, bool moved_alone_too);
+  void keep_with_total(int lines, bool moved_alone_too);
   std::optional<KeptLinePitch> pitch_;
   std::optional<PageLineAtBreaks> breaks_;
 };
