@@ -102,7 +102,12 @@ double factor_of(const Family& row) {
       optlist->adj_rate[0] = optlist->orig_adj_rate[0] = row.payout / 100;
       optlist->disc_factor[0] = 1 / (1 + row.payout / 100);
       break;
-    default: set_annuity_payment_factors(optlist, row.letter == 'd', 0); break;
+    default:
+      // An immediate gift annuity paid at the start of each period carries
+      // the first payment the payment screen enters.
+      if (row.letter == 'g' && !row.at_end) optlist->period_add[0] = optlist->first_period[0] = 1.0 / row.payments;
+      set_annuity_payment_factors(optlist, row.letter == 'd', 0);
+      break;
   }
   return option_factor(agelist, optlist, 0, 1, 1);
 }
@@ -170,6 +175,9 @@ const Family families[] = {
      0.33071},  // 1 - .06 x 1.0186 x 10.9512 = .330706
     {"gift annuity, one life, monthly at the end", 'g', 1, {80}, {}, 0, 0, 0.05, 7, 12, true, 0,
      0.52150},  // 1 - .07 x 1.0227 x 6.6840 = .521499
+    // One life of 70 at 5.0% (annuity 9.8828), 6% at the start of each
+    // quarter: 1 - .06 x 1.0186 x 9.8828 - .06 / 4 = .381003.
+    {"gift annuity, one life, quarterly at the start", 'g', 1, {70}, {}, 0, 0, 0.05, 6, 4, false, 0, 0.38100},
     // Deferred gift annuities at 5.0%, 6%: a life of 60 paid from 67 is
     // worth v^7 l(67) / l(60) = .657078 of the annuity at 67 (10.7783 by
     // the unrounded Table S sum). At the end of each year: 1 - .06 x .657078
