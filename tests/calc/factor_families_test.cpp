@@ -241,3 +241,24 @@ TEST_F(FactorFamilies, PooledFundFactorDoesNotFollowTheIrsRate) {
   row.irs_rate = 0.022;
   EXPECT_EQ(factor_of(row), at_five);
 }
+
+// Annuity trusts of November 2004 on Table 90CM at 4.2%, $100,000 paying
+// $5,000 at the end of each year, as worked in published examples from the
+// IRS factors: one life of 65, Table S remainder .52512, annuity 11.3067,
+// remainder $43,466.50; lives of 70 and 68, Table R(2) remainder .47196,
+// annuity 12.5724, remainder $37,138.
+TEST_F(FactorFamilies, NinetyCmAnnuityTrustsOfPublishedExamples) {
+  select_irs_mortality_table_for(2);
+  std::snprintf(agelist->gift_date, sizeof agelist->gift_date, "%s", "11/15/2004");
+  totlist->giftyear = 2004;
+  totlist->giftmonth = 11;
+  totlist->giftday = 15;
+  const Family rows[] = {
+      {"one life of 65", 'a', 1, {65}, {}, 0, 0, 0.042, 5, 1, true, 0, 43466.50},
+      {"lives of 70 and 68", 'a', 2, {70, 68}, {}, 0, 0, 0.042, 5, 1, true, 0, 37138.00},
+  };
+  for (const Family& row : rows) {
+    // The examples multiply the annuity factor to 4 decimals: within $0.50.
+    EXPECT_NEAR(100000 * factor_of(row), row.expected, 0.5 + 1e-9) << row.what;
+  }
+}
