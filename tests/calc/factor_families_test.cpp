@@ -45,7 +45,10 @@ namespace {
 class FactorFamilies : public ::testing::Test {
  protected:
   FakeBackend fake;
+  std::int16_t saved_rounding = 0, saved_end_of_period = 0;
   void SetUp() override {
+    saved_rounding = config_header->payment_rounding;
+    saved_end_of_period = configuration.config_43.deferred_end_of_period;
     reset_tax_tables();
     reset_engine_inputs();
     clear_option_inputs();
@@ -56,7 +59,11 @@ class FactorFamilies : public ::testing::Test {
     totlist->giftmonth = 7;
     totlist->giftday = 1;
   }
-  void TearDown() override { select_irs_mortality_table_for(4); }
+  void TearDown() override {
+    select_irs_mortality_table_for(4);
+    config_header->payment_rounding = saved_rounding;
+    configuration.config_43.deferred_end_of_period = saved_end_of_period;
+  }
 };
 
 // One gift: its letter, lives (ages at the gift, and at the first payment
