@@ -3511,6 +3511,39 @@ TEST(EveryPageSheets, KeepAnAnnuityWithItsPartsAndItsNoteWholeAtTwentyPoints) {
   }
 }
 
+// A pooled income fund's non-charitable interests turned at 20 points: its
+// "CALCULATIONS:" asked a page for itself and all three values under it,
+// which no page holds, and ended the page alone. The title stands with the
+// remainder factor, and the remainder and the life interest, which add up
+// to the gift, stand on one page.
+TEST(EveryPageSheets, KeepAPooledFundsCalculationsWithTheirFirstStepAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  for (const auto& [name, settings] :
+       {std::pair<std::string, const char*>{"PooledFundInterestsTurnedAtTwentyPoints", "VLM_PROBE_FONT_SIZE=200"},
+        {"PooledFundInterestsTurnedAtTwentyPointsLowered", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2"}}) {
+    const layout_case c = boxed_case(name, "sheet_pooled_fund", settings, "Non-Charitable Interest Actuarials");
+    bool titled = false;
+    for (const page& p : pages_of(c)) {
+      if (p.kind != 1 || p.orientation != 'l') continue;
+      const auto lines = text_lines(p);
+      ASSERT_FALSE(lines.empty()) << p.name();
+      const std::string last = joined(lines.rbegin()->second);
+      EXPECT_NE(last, "CALCULATIONS:") << settings << " " << p.name() << " ends with the block title";
+      const auto starts = [&](const char* label) {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+          return l.second.size() >= 2 && l.second[1]->text.rfind(label, 0) == 0;
+        });
+      };
+      titled = titled || last == "CALCULATIONS:" || std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+                 return joined(l.second) == "CALCULATIONS:";
+               });
+      EXPECT_EQ(starts("Value of Remainder Interest"), starts("Value of Life Interest"))
+          << settings << " " << p.name() << " parts the remainder from the life interest";
+    }
+    EXPECT_TRUE(titled) << settings;
+  }
+}
+
 // Each option's pages of a Summary of Benefits are counted as they are
 // drawn: at 20 points, turned under a lowered top, a gift annuity's note in
 // its smaller font left the next option's count in that font's lines, so
