@@ -3511,6 +3511,51 @@ TEST(EveryPageSheets, KeepAnAnnuityWithItsPartsAndItsNoteWholeAtTwentyPoints) {
   }
 }
 
+// A flexible gift annuity's schedule of elective start dates turned at 20
+// points, on pages of a few lines: the last two rows went on with the note
+// under them where no page held them all, so the pages before ended early
+// with one row each under the heads repeated (seven pages for five rows);
+// under a lowered top the heads ended a page alone and the rows went on
+// without them. Every page of start dates shows the heads over them, the
+// heads end no page, and a page the schedule goes on to holds two rows
+// under them, or the last row. (The Summary and the actuarial sheets
+// share the schedule.)
+TEST(EveryPageSheets, KeepAFlexibleAnnuitysStartDatesUnderTheirHeadsAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  static const std::regex start_date(R"(^[0-9]+/[0-9]+/20[0-9][0-9]$)");
+  for (const auto& [name, settings] :
+       {std::pair<std::string, const char*>{"FlexibleScheduleTurnedAtTwentyPoints", "VLM_PROBE_FONT_SIZE=200"},
+        {"FlexibleScheduleTurnedAtTwentyPointsLowered", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3"}}) {
+    const layout_case c = boxed_case(name, "annuity_flexible", settings,
+                                     "Summary of Benefits|Actuarial Calculations|Non-Charitable Interest Actuarials");
+    int rows_seen = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.kind != 1 || p.orientation != 'l') continue;
+      bool heads = false;
+      int rows = 0;
+      std::string last_row, last_line;
+      for (const auto& [top, line] : text_lines(p)) {
+        last_line = joined(line);
+        if (line.front()->text == "Elective") heads = true;
+        if (line.size() < 2 || !std::regex_match(line.front()->text, start_date)) continue;
+        EXPECT_TRUE(heads) << settings << " " << p.name() << " holds '" << last_line << "' under no heads";
+        ++rows;
+        last_row = line.front()->text;
+      }
+      EXPECT_EQ(last_line.rfind("Start Date", 0), std::string::npos)
+          << settings << " " << p.name() << " ends with the heads: " << last_line;
+      const bool titled = std::any_of(p.items.begin(), p.items.end(), [](const drawn& d) {
+        return d.text == "Schedule for Elective Payment Start Dates";
+      });
+      if (page_number_line(p) >= 0 && heads && !titled)
+        EXPECT_TRUE(rows >= 2 || (rows == 1 && last_row == "7/1/2035"))
+            << settings << " " << p.name() << " goes on with " << rows << " start date(s) under the heads";
+      rows_seen += rows;
+    }
+    EXPECT_EQ(rows_seen, 15) << settings;
+  }
+}
+
 // A pooled income fund's non-charitable interests turned at 20 points: its
 // "CALCULATIONS:" asked a page for itself and all three values under it,
 // which no page holds, and ended the page alone. The title stands with the
