@@ -3511,6 +3511,84 @@ TEST(EveryPageSheets, KeepAnAnnuityWithItsPartsAndItsNoteWholeAtTwentyPoints) {
   }
 }
 
+// A flexible gift annuity's schedule of elective start dates turned at 20
+// points, on pages of a few lines: the last two rows went on with the note
+// under them where no page held them all, so the pages before ended early
+// with one row each under the heads repeated (seven pages for five rows);
+// under a lowered top the heads ended a page alone and the rows went on
+// without them. Every page of start dates shows the heads over them, the
+// heads end no page, and a page the schedule goes on to holds two rows
+// under them, or the last row. (The Summary and the actuarial sheets
+// share the schedule.)
+TEST(EveryPageSheets, KeepAFlexibleAnnuitysStartDatesUnderTheirHeadsAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  static const std::regex start_date(R"(^[0-9]+/[0-9]+/20[0-9][0-9]$)");
+  for (const auto& [name, settings] :
+       {std::pair<std::string, const char*>{"FlexibleScheduleTurnedAtTwentyPoints", "VLM_PROBE_FONT_SIZE=200"},
+        {"FlexibleScheduleTurnedAtTwentyPointsLowered", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3"}}) {
+    const layout_case c = boxed_case(name, "annuity_flexible", settings,
+                                     "Summary of Benefits|Actuarial Calculations|Non-Charitable Interest Actuarials");
+    int rows_seen = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.kind != 1 || p.orientation != 'l') continue;
+      bool heads = false;
+      int rows = 0;
+      std::string last_row, last_line;
+      for (const auto& [top, line] : text_lines(p)) {
+        last_line = joined(line);
+        if (line.front()->text == "Elective") heads = true;
+        if (line.size() < 2 || !std::regex_match(line.front()->text, start_date)) continue;
+        EXPECT_TRUE(heads) << settings << " " << p.name() << " holds '" << last_line << "' under no heads";
+        ++rows;
+        last_row = line.front()->text;
+      }
+      EXPECT_EQ(last_line.rfind("Start Date", 0), std::string::npos)
+          << settings << " " << p.name() << " ends with the heads: " << last_line;
+      const bool titled = std::any_of(p.items.begin(), p.items.end(), [](const drawn& d) {
+        return d.text == "Schedule for Elective Payment Start Dates";
+      });
+      if (page_number_line(p) >= 0 && heads && !titled)
+        EXPECT_TRUE(rows >= 2 || (rows == 1 && last_row == "7/1/2035"))
+            << settings << " " << p.name() << " goes on with " << rows << " start date(s) under the heads";
+      rows_seen += rows;
+    }
+    EXPECT_EQ(rows_seen, 15) << settings;
+  }
+}
+
+// A pooled income fund's non-charitable interests turned at 20 points: its
+// "CALCULATIONS:" asked a page for itself and all three values under it,
+// which no page holds, and ended the page alone. The title stands with the
+// remainder factor, and the remainder and the life interest, which add up
+// to the gift, stand on one page.
+TEST(EveryPageSheets, KeepAPooledFundsCalculationsWithTheirFirstStepAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  for (const auto& [name, settings] :
+       {std::pair<std::string, const char*>{"PooledFundInterestsTurnedAtTwentyPoints", "VLM_PROBE_FONT_SIZE=200"},
+        {"PooledFundInterestsTurnedAtTwentyPointsLowered", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2"}}) {
+    const layout_case c = boxed_case(name, "sheet_pooled_fund", settings, "Non-Charitable Interest Actuarials");
+    bool titled = false;
+    for (const page& p : pages_of(c)) {
+      if (p.kind != 1 || p.orientation != 'l') continue;
+      const auto lines = text_lines(p);
+      ASSERT_FALSE(lines.empty()) << p.name();
+      const std::string last = joined(lines.rbegin()->second);
+      EXPECT_NE(last, "CALCULATIONS:") << settings << " " << p.name() << " ends with the block title";
+      const auto starts = [&](const char* label) {
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+          return l.second.size() >= 2 && l.second[1]->text.rfind(label, 0) == 0;
+        });
+      };
+      titled = titled || last == "CALCULATIONS:" || std::any_of(lines.begin(), lines.end(), [](const auto& l) {
+                 return joined(l.second) == "CALCULATIONS:";
+               });
+      EXPECT_EQ(starts("Value of Remainder Interest"), starts("Value of Life Interest"))
+          << settings << " " << p.name() << " parts the remainder from the life interest";
+    }
+    EXPECT_TRUE(titled) << settings;
+  }
+}
+
 // Each option's pages of a Summary of Benefits are counted as they are
 // drawn: at 20 points, turned under a lowered top, a gift annuity's note in
 // its smaller font left the next option's count in that font's lines, so

@@ -442,11 +442,18 @@ int rate_decimals(int i) {
   return decimals;
 }
 
-void schedule_title(int i) {
+// Writes the schedule's title; true where the page it stands on is too
+// small for the title and its blank line, the heads (`heads_lines`) and
+// theirs, and a row (a large font, turned, under a lowered top): the title
+// and heads then stand over the first row without the blank lines, so that
+// the heads never end a page.
+bool schedule_title(int i, int heads_lines) {
   // The title, the heads and the first three rows start a page together: a
   // title or heads at a page's foot are parted from the rows they name (the
   // rest go on under the heads repeated).
   check_lines_fit(4 + std::min(start_year_count(i), 3));
+  take_page_break();
+  const bool tight = !lines_fit(2 + heads_lines + 1 + 1);
   format_text_line(".BOLD");
   format_text_line("Schedule for Elective Payment Start Dates");
   if (new70list->rate_reduced[i] == 1 && !is_all_white(new70list->rate_text[i]) && optlist->recalc[i] &&
@@ -456,7 +463,8 @@ void schedule_title(int i) {
     format_text_line(".BOLD");
   }
   format_text_line(".br");
-  format_text_line(".br");
+  if (!tight) format_text_line(".br");
+  return tight;
 }
 
 void cells(std::initializer_list<std::string> texts) {
@@ -475,7 +483,8 @@ void cells(std::initializer_list<std::string> texts) {
 int write_elective_schedule(int i, const std::vector<int>& widths, const std::vector<std::vector<std::string>>& heads,
                             const std::vector<std::vector<std::string>>& rows, int column, int width, int lines_after) {
   begin_text_block(0, column, width, 0, 0);
-  schedule_title(i);
+  const int head_rows = static_cast<int>(heads.size());
+  const bool tight = schedule_title(i, head_rows);
   std::optional<FormatterTableFont> font;
   std::vector<std::vector<std::string>> every_row = heads;
   every_row.insert(every_row.end(), rows.begin(), rows.end());
@@ -487,25 +496,42 @@ int write_elective_schedule(int i, const std::vector<int>& widths, const std::ve
     for (const std::string& text : texts) cells({text});
     font->line(".br");
   };
-  const auto write_heads = [&] {
+  const auto write_heads = [&](bool blank) {
     for (const auto& texts : heads) row(texts);
     font->line(".NOBOLD");
-    font->line(".br");
+    if (blank) font->line(".br");
   };
-  write_heads();
+  write_heads(!tight);
+  // The table's lines a page the rows went on to held under its "Page n"
+  // (-1 before the first such page).
+  int further_lines = -1;
   for (std::size_t k = 0; k < rows.size(); ++k) {
     if (k % 12 == 0 && after_page_part_hook()) {
       font.reset();
       end_text_block();
       return 1;
     }
-    // Three rows at least stay under the heads on the page before.
+    // Three rows at least stay under the heads on the page before; the
+    // last two go on with the lines after them where a further page holds
+    // them all under the heads.
     const std::size_t left = rows.size() - k;
-    const int needed = left == 2 && k >= 3 && lines_after > 0 ? 2 + lines_after : 1;
+    const bool with_after =
+        left == 2 && k >= 3 && lines_after > 0 && (further_lines < 0 || head_rows + 3 + lines_after <= further_lines);
+    const int needed = with_after ? 2 + lines_after : 1;
     if (k > 0 && !lines_fit(needed)) {
       break_before_next_text();
-      font->line(".BOLD");
-      write_heads();
+      take_page_break();
+      // The heads go over the rows a page goes on with where it holds them
+      // with two rows (or the one left): on a smaller page (a large font,
+      // turned, under a lowered top) they would stand over a row or none on
+      // every page, and the schedule would run on for a page or two a row;
+      // the rows then go on without them. Their blank line gives way first.
+      further_lines = lines_free_below(pos_y);
+      const int shown = std::min<int>(2, static_cast<int>(left));
+      if (head_rows + shown <= further_lines) {
+        font->line(".BOLD");
+        write_heads(head_rows + 1 + shown <= further_lines);
+      }
     }
     row(rows[k]);
   }
@@ -755,6 +781,12 @@ std::int16_t print_choice_of_benefits(int i, std::int16_t page_id) {
       auto_page_breaks = 0;
       return 1;
     }
+    // The note under the schedule goes on whole where it would break and
+    // the next page holds it, as under an annuity's parts.
+    const double note_room = gain_note_room(i, column, width);
+    const double further_top = continued_body_top(body_top) - balanced_early_lines() * unscaled_line();
+    if (note_room > 0 && height_fits_below(further_top, note_room))
+      check_height_fits(note_room - note_line_pitch(column, width));
   } else {
     const double note_room = gain_note_room(i, column, width);
     const bool tax_free = !optlist->cap_flag[i] && optlist->exp_return[i] > 0;

@@ -663,7 +663,12 @@ int unitrust_steps(const sheet_context& s) {
   // The non-charitable interests' remainder factor and the values under it
   // go on to a further page together: one or two of them alone there read
   // as parted from the steps they come of.
-  if (s.nia) check_lines_fit(c == 't' ? 4 + (grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0)) : interest_values_lines);
+  // (A pooled fund's block title stands right above them: where no further
+  // page holds it with them all, they go on from under it as pages allow,
+  // so that the title never ends a page alone.)
+  const bool values_from_title = (c == 'p' || c == 'x') && 2 + interest_values_lines > further_page_lines;
+  if (s.nia && !values_from_title)
+    check_lines_fit(c == 't' ? 4 + (grantor ? 1 : 1 + (gift_tax_block(i) ? 3 : 0)) : interest_values_lines);
   if (c == 'u' && !s.nia) check_lines_fit(result_with_last_step_lines(3 + 4, 4));
   sheet_steps.remainder_factor = ++calc_step;
   sheet_label_row(sheet_steps.remainder_factor,
@@ -681,6 +686,9 @@ int unitrust_steps(const sheet_context& s) {
     return after_page_part_hook();
   }
   if (s.nia) {
+    // There the remainder and the life interest, which add up to the gift,
+    // stand on one page.
+    if (values_from_title) check_lines_fit(3);
     sheet_steps.remainder = ++calc_step;
     sheet_money_row(sheet_steps.remainder,
                     format("Value of Remainder Interest ([%d] x [%d])", principal_step, sheet_steps.remainder_factor),
@@ -731,8 +739,12 @@ std::int16_t actuarial_calculation_sheet(int slot, std::int16_t page_id) {
   // the blank line under it, then the step's label and the figure or
   // formula under it, as the step itself asks (the blank line under them
   // needs no room). A pooled fund's non-charitable interests start with
-  // their remainder factor, which goes on with the values under it.
-  const int block_lines = 2 + (s.nia && (c == 'p' || c == 'x') ? interest_values_lines : 2);
+  // their remainder factor, which goes on with the values under it where a
+  // further page holds the title with them all; else (a large font, turned)
+  // the title keeps the factor and the values go on as pages allow.
+  const bool values_whole =
+      s.nia && (c == 'p' || c == 'x') && 2 + interest_values_lines <= lines_free_below(continued_body_top(body_top));
+  const int block_lines = 2 + (values_whole ? interest_values_lines : 2);
   // The rule stands over the block on its page: where the block goes on,
   // the rule would end the page alone, and the next page's heading sets the
   // block apart.
