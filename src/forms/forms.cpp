@@ -6,6 +6,7 @@
 #include "forms/input.h"
 #include "forms/keys.h"
 #include "forms/paint.h"
+#include "forms/prompts.h"
 #include "forms/text_field.h"
 #include "forms/windows.h"
 #include "shell/memory.h"
@@ -293,6 +294,10 @@ void trim_form_fields(std::int16_t window, std::int16_t from, std::int16_t curso
   for (std::int16_t p = from; p < w->field_count; ++p) destroy_field(window, p, 1);
   if (from < w->field_count) w->field_count = from;
   layout_cursor = cursor;
+  // The tail laid out again starts from the columns and width of the fields
+  // kept, not from those a removed prompt asked for.
+  move_columns_back_to_fields_before(window, from);
+  narrow_window_to_fields_before(window, from);
 }
 
 void destroy_field(std::int16_t window, std::int16_t position, std::int16_t free_flag) {

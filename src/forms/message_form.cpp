@@ -10,6 +10,7 @@
 #include "forms/layout.h"
 #include "forms/lists.h"
 #include "forms/prompts.h"
+#include "forms/status.h"
 #include "forms/windows.h"
 #include "shell/hooks.h"
 #include "shell/metrics.h"
@@ -97,10 +98,15 @@ int run_message_form(const platform::MessageWindow& message) {
     w->order[w->field_count - 1] = pane;
   }
   finish_window_layout(window);
+  // The start-up's hint names a pull-down menu, which a message window (its
+  // menu bar held) never has: the keys of a window are shown while it is up.
+  const std::int16_t mode = get_status_mode();
+  if (mode == start_up_status_mode) set_status_mode(1);
   {
     const platform::MenuBarHold box;
     run_form(window, nullptr, 0, 1, 1);
   }
+  if (mode == start_up_status_mode) set_status_mode(mode);
   for (std::size_t i = 0; i < records.size(); ++i)
     if (pressed[i]) return static_cast<int>(i);
   return -1;

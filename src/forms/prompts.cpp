@@ -67,6 +67,15 @@ struct moved_column {
 };
 std::vector<moved_column> moved_columns;
 
+// Each move of a column, with the count of fields the form had when a prompt
+// asked for it: trimming the form below that count takes the move back.
+struct column_move {
+  Handle hwnd;
+  std::int16_t field_count;
+  int design_left, from;
+};
+std::vector<column_move> column_moves;
+
 bool is_prompted_control(std::int16_t window, const field_record& f) {
   if (f.slot_state != 0 || f.partner < 0) return false;
   if (f.kind != FIELD_TEXT && f.kind != FIELD_INTEGER && f.kind != FIELD_REAL && f.kind != FIELD_YES_NO) return false;
@@ -142,18 +151,41 @@ int control_column(std::int16_t window, std::int16_t kind, const char* prompt, i
   int column = std::max(std::min(wanted, inner - right_margin - room), prompt_left + 1);
   if (column == design_left && found == moved_columns.end()) return column;
   if (found == moved_columns.end()) {
-    moved_columns.erase(std::remove_if(moved_columns.begin(), moved_columns.end(),
-                                       [](const moved_column& m) { return !current().is_window(m.hwnd); }),
-                        moved_columns.end());
+    auto gone = [](const auto& m) { return !current().is_window(m.hwnd); };
+    std::erase_if(moved_columns, gone);
+    std::erase_if(column_moves, gone);
     moved_columns.push_back({w->hwnd, design_left, column});
+    column_moves.push_back({w->hwnd, w->field_count, design_left, design_left});
     move_column(window, design_left, column);
   } else if (found->left != column) {
+    column_moves.push_back({w->hwnd, w->field_count, design_left, found->left});
     move_column(window, found->left, column);
     found->left = column;
   }
   return column;
 }
 
+}  // namespace
+
+void move_columns_back_to_fields_before(std::int16_t window, std::int16_t from) {
+  window_record* w = window_at(window);
+  if (w == nullptr || w->hwnd == 0) return;
+  for (auto m = moved_columns.begin(); m != moved_columns.end();) {
+    auto first = std::find_if(column_moves.begin(), column_moves.end(), [&](const column_move& c) {
+      return c.hwnd == w->hwnd && c.design_left == m->design_left && c.field_count >= from;
+    });
+    if (m->hwnd != w->hwnd || first == column_moves.end()) {
+      ++m;
+      continue;
+    }
+    if (first->from != m->left) move_column(window, m->left, first->from);
+    m->left = first->from;
+    m = m->left == m->design_left ? moved_columns.erase(m) : m + 1;
+  }
+  std::erase_if(column_moves, [&](const column_move& c) { return c.hwnd == w->hwnd && c.field_count >= from; });
+}
+
+namespace {
 void free_lines_of(field_record& f) {
   text_lines_part& t = f.part.lines;
   if (t.lines != nullptr) {

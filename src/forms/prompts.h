@@ -12,6 +12,10 @@
 std::int16_t add_prompted_control(std::int16_t window, std::int16_t* slot, std::int16_t* number, std::int16_t kind,
                                   const char* prompt, std::int16_t top_aligned, std::int16_t help_id,
                                   std::int16_t prompt_left, std::int16_t control_left);
+// Takes back the moves of control columns that prompts asked for while the
+// form had `from` fields or more (a trimmed form's tail): the remaining
+// controls stand where they were laid out, beside prompts wrapped for them.
+void move_columns_back_to_fields_before(std::int16_t window, std::int16_t from);
 // Width of the widest text in font 1 plus (continuation indent + 1) widest characters.
 std::int16_t text_width_of_items(const char* const* texts, std::int16_t count);
 void set_wrapped_text(std::int16_t window, std::int16_t slot, const char* text);

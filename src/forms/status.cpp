@@ -7,7 +7,7 @@
 
 using namespace platform;
 
-std::int16_t status_mode = 4;
+std::int16_t status_mode = start_up_status_mode;
 std::int16_t status_page = 0;
 std::int16_t status_page_count = 0;
 const char* help_line_label = "Help Line:";

@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 
 inline constexpr std::int16_t STATUS_PAGE_VIEW = 20;
+// The mode from program start until a screen sets its own.
+inline constexpr std::int16_t start_up_status_mode = 4;
 inline constexpr int status_hint_count = 21;
 
 extern std::int16_t status_mode;

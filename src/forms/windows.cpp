@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "forms/forms.h"
+#include "forms/layout.h"
 #include "forms/paint.h"
 #include "shell/memory.h"
 #include "shell/messages.h"
@@ -138,14 +140,71 @@ void save_window_rect(std::int16_t window) {
   w->saved_bottom = w->bottom;
 }
 
-void widen_window(std::int16_t window, int width) {
+namespace {
+// The widenings of a window's layout, each with the count of fields the form
+// had when it came: trimming the form below that count takes it back.
+struct widening {
+  platform::Handle hwnd;
+  std::int16_t field_count;
+  int width_before;
+};
+std::vector<widening> widenings;
+
+// The fields whose edit boxes (and field rectangles) reached the window's
+// right margin at width `from` reach it at width `to`, so the boxes of a
+// column end at one x however the window's width came about; a box kept
+// narrower (one beside another in its row) keeps its width.
+void follow_right_margin(std::int16_t window, int from, int to) {
   window_record* w = window_at(window);
-  if (w == nullptr || w->right - w->left >= width) return;
-  w->left = static_cast<std::int16_t>(std::clamp<int>(w->left, 0, std::max(0, frame_client_width - width)));
+  auto& ui = platform::current();
+  const int edit_edge = layout_word(LAYOUT_EDIT_WIDTH_ALLOWANCE) - layout_word(LAYOUT_EDIT_MARGIN);
+  for (std::int16_t i = 0; i < w->field_count; ++i) {
+    field_record* f = field_at(window, w->order[i]);
+    if (f == nullptr || f->slot_state != 0) continue;
+    const bool edit = f->kind == FIELD_TEXT || f->kind == FIELD_INTEGER || f->kind == FIELD_REAL;
+    if (!edit && f->kind != FIELD_YES_NO) continue;
+    if (f->right == from - form_layout::right_margin)
+      f->right = f->saved_right = static_cast<std::int16_t>(to - form_layout::right_margin);
+    if (!edit || f->control == 0) continue;
+    const platform::Rect r = ui.window_rect(f->control);
+    if (r.right == from + edit_edge && r.width() + to - from > 0)
+      ui.move_window(f->control, r.left, r.top, r.width() + to - from, r.height(), true);
+  }
+}
+
+void set_window_width(std::int16_t window, int width) {
+  window_record* w = window_at(window);
   w->right = static_cast<std::int16_t>(w->left + width);
   if (w->hwnd != 0)
     platform::current().move_window(w->hwnd, w->left, w->top, w->right - w->left, w->bottom - w->top, true);
   save_window_rect(window);
+}
+}  // namespace
+
+void widen_window(std::int16_t window, int width) {
+  window_record* w = window_at(window);
+  if (w == nullptr || w->right - w->left >= width) return;
+  const int before = w->right - w->left;
+  if (w->hwnd != 0) {
+    std::erase_if(widenings, [](const widening& m) { return !platform::current().is_window(m.hwnd); });
+    widenings.push_back({w->hwnd, w->field_count, before});
+  }
+  w->left = static_cast<std::int16_t>(std::clamp<int>(w->left, 0, std::max(0, frame_client_width - width)));
+  set_window_width(window, width);
+  follow_right_margin(window, before, width);
+}
+
+void narrow_window_to_fields_before(std::int16_t window, std::int16_t from) {
+  window_record* w = window_at(window);
+  if (w == nullptr || w->hwnd == 0) return;
+  auto first = std::find_if(widenings.begin(), widenings.end(),
+                            [&](const widening& m) { return m.hwnd == w->hwnd && m.field_count >= from; });
+  if (first == widenings.end()) return;
+  const int width = first->width_before, before = w->right - w->left;
+  std::erase_if(widenings, [&](const widening& m) { return m.hwnd == w->hwnd && m.field_count >= from; });
+  if (width >= before) return;
+  set_window_width(window, width);
+  follow_right_margin(window, before, width);
 }
 
 std::int16_t create_screen_window(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,

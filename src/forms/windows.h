@@ -133,6 +133,10 @@ void save_window_rect(std::int16_t window);
 // Widens a window to `width` at least, moved left as far as it must (and
 // can) to stay within the frame's client area; the saved bounds follow.
 void widen_window(std::int16_t window, int width);
+// Takes back the widenings that came while the form had `from` fields or
+// more (a trimmed form's tail asked for them): the window gets the width its
+// remaining fields were laid out in.
+void narrow_window_to_fields_before(std::int16_t window, std::int16_t from);
 std::int16_t window_x(std::int16_t code, std::int16_t width);
 int open_first_screen();
 void open_calculating_window();

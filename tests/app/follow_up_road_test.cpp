@@ -170,6 +170,82 @@ TEST_F(FollowUpRoad, TheMonthsQuestionStandsClearOfTheFrequencyList) {
   }
 }
 
+// On a 1366x768 screen the PLR question that "Flip" brings is wider than the
+// column of the unitrust's fields: the column moves right, and every edit box
+// ends at the window's margin. Back on "Regular" the question goes, and the
+// window and its column go back to where they stood before it came.
+TEST_F(FollowUpRoad, AUnitrustsColumnGoesBackWhenTheLongPromptGoes) {
+  auto& ui = program_backend();
+  ui.move_window(ui.frame_window(), 0, 0, 1366, 768, true);
+  QApplication::processEvents();
+  select_screen_metrics(1366, 768);
+  const screen_metrics_set& set = current_screen_metrics();
+  ui.set_screen_font(1, platform::FontSpec{"Arial", set.font_height, set.font_weight});
+  one_option_case('u', 65);
+  new60list->target_solve[0] = 0;
+  optlist->unit_type[0] = 0;
+  struct layout {
+    int width = -1, payout_left = -1, plr = 0;
+    std::vector<std::pair<std::int16_t, platform::Rect>> boxes;  // help id, edit box
+  };
+  auto take = [&](layout& l) {
+    window_record* w = window_at(current_form);
+    ASSERT_NE(w, nullptr);
+    l.width = w->right - w->left;
+    for (std::int16_t p = 0; p < w->field_count; ++p) {
+      field_record* f = field_at_position(current_form, p);
+      if (f == nullptr) continue;
+      if (f->help_id == 743) ++l.plr;
+      if (f->kind != FIELD_REAL && f->kind != FIELD_INTEGER) continue;
+      l.boxes.emplace_back(f->help_id, ui.window_rect(f->control));
+      if (f->help_id == 57) l.payout_left = f->left;
+    }
+  };
+  layout opened, flip, regular;
+  ui.scripted = true;
+  ui.then([&] { take(opened); });
+  ui.press(Qt::Key_Tab);  // the payout rate
+  ui.press(Qt::Key_Tab);  // the unitrust type
+  for (int k = 0; k < 3; ++k) ui.press(Qt::Key_Down);
+  ui.press(Qt::Key_Return);  // "Flip": the flip year, then the PLR question
+  ui.then([&] {
+    take(flip);
+    save_screen("follow_up_unitrust_flip_1366.png");
+  });
+  ui.press(Qt::Key_Tab, Qt::ShiftModifier);  // back to the type list
+  ui.press(Qt::Key_Home);
+  ui.press(Qt::Key_Return);  // "Regular"
+  ui.then([&] {
+    take(regular);
+    save_screen("follow_up_unitrust_regular_1366.png");
+  });
+  ui.press(Qt::Key_Escape);
+  ask_follow_up_questions(1);
+  EXPECT_TRUE(ui.script.empty());
+  EXPECT_EQ(optlist->unit_type[0], 0);
+  ASSERT_EQ(flip.plr, 1);
+  EXPECT_EQ(regular.plr, 0);
+  // The question did move the column here (the window's widening with it is
+  // the layout test's).
+  ASSERT_GT(flip.payout_left, opened.payout_left);
+  EXPECT_GE(flip.width, opened.width);
+  EXPECT_EQ(regular.width, opened.width);
+  EXPECT_EQ(regular.payout_left, opened.payout_left);
+  ASSERT_EQ(regular.boxes.size(), opened.boxes.size());
+  for (std::size_t k = 0; k < opened.boxes.size(); ++k) {
+    EXPECT_EQ(regular.boxes[k].first, opened.boxes[k].first);
+    EXPECT_EQ(regular.boxes[k].second, opened.boxes[k].second) << opened.boxes[k].first;
+  }
+  // The payout rate, the flip year and the months each end at the margin.
+  for (const layout* l : {&opened, &flip, &regular}) {
+    ASSERT_GE(l->boxes.size(), 2u);
+    for (const auto& [help, box] : l->boxes) {
+      EXPECT_EQ(box.right, l->boxes.front().second.right) << help;
+      EXPECT_LT(box.right, l->width) << help;
+    }
+  }
+}
+
 // A highest return of 0.5% is stored with the "less than 1%" warning; a
 // payout rate of 1% is not warned about.
 TEST_F(FollowUpRoad, PooledFundWarnsBelowOnePercent) {

@@ -218,6 +218,40 @@ TEST_F(Layout, PromptsTakeTheWidthTheirMeasuredTextNeeds) {
   EXPECT_GE(rec(window).left, 0);
 }
 
+// A prompt in a rebuilt tail of a form that moves its column and widens the
+// window: every edit box of the window, the one laid out before too, ends at
+// the new margin; trimming the tail takes the move and the widening back, so
+// the fields kept stand as they were laid out.
+TEST_F(Layout, ATrimmedTailGivesBackTheColumnAndWidthItsPromptAskedFor) {
+  auto& ui = current();
+  auto inner = [&] { return rec(window).saved_right - rec(window).saved_left; };
+  auto box = [&](std::int16_t number) { return ui.window_rect(field_at_position(window, number)->control); };
+  double rate = 0, other = 0;
+  std::int16_t have = 0;
+  const std::int16_t kept = add_real_field(window, &rate, "Rate:", 0, 100, 0, -1, nullptr, nullptr, 0, 10, 250);
+  std::int16_t count = 0, cursor = 0;
+  mark_form_fields(window, &count, &cursor, 0);
+  const int width = inner(), column = field_at_position(window, kept)->left;
+  const Rect laid_out = box(kept);
+  std::string words;
+  while (ui.text_width(1, words) < 9 * width / 5) words += "a long question ";
+  add_yes_no_field(window, &have, words.c_str(), nullptr, nullptr, nullptr, nullptr, 0, 10, 250);
+  const std::int16_t after = add_real_field(window, &other, "Other:", 0, 100, 0, -1, nullptr, nullptr, 0, 10, 250);
+  ASSERT_GT(inner(), width);
+  EXPECT_GT(field_at_position(window, kept)->left, column);
+  EXPECT_EQ(box(kept).right, box(after).right);
+  EXPECT_LT(box(kept).right, inner());
+  mark_form_fields(window, &count, &cursor, 1);
+  EXPECT_EQ(rec(window).field_count, count);
+  EXPECT_EQ(inner(), width);
+  EXPECT_EQ(field_at_position(window, kept)->left, column);
+  EXPECT_EQ(box(kept), laid_out);
+  // Laid out again, the tail moves and widens as the first time.
+  add_yes_no_field(window, &have, words.c_str(), nullptr, nullptr, nullptr, nullptr, 0, 10, 250);
+  EXPECT_GT(inner(), width);
+  EXPECT_GT(field_at_position(window, kept)->left, column);
+}
+
 TEST_F(Layout, WrappingKeepsWordsWholeAndIndentsContinuationLines) {
   int w = screen_backend().text_width(1, "the quick brown");
   int c = screen_backend().widest_char_width(1);

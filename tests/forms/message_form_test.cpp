@@ -70,6 +70,22 @@ TEST_F(MessageForms, AMessageShowsItsTextAndEndsWithContinue) {
   }
 }
 
+// A message at start-up (a case's month without a discount rate) shows the
+// keys of a window on the status line, not the start-up's "Esc=Close
+// Pull-Down Menu"; the start-up's mode comes back after it. A message over a
+// screen leaves that screen's hint alone.
+TEST_F(MessageForms, AMessageAtStartUpShowsTheKeysOfAWindow) {
+  for (std::int16_t before : {start_up_status_mode, std::int16_t{5}}) {
+    status_mode = before;
+    std::int16_t shown = -1;
+    then([&] { shown = get_status_mode(); });
+    press(Qt::Key_Return);
+    report_message("VLM is missing the IRS discount rate for the month of your retrieved case.", MSG_WARNING);
+    EXPECT_EQ(shown, before == start_up_status_mode ? 1 : before);
+    EXPECT_EQ(get_status_mode(), before);
+  }
+}
+
 TEST_F(MessageForms, QuestionsAnswerYesOnlyWithTheYesButton) {
   struct answer_case {
     std::vector<Qt::Key> keys;
