@@ -3644,6 +3644,31 @@ TEST(EveryPageReturns, KeepTheirLabelsClearOfTheFiguresInTheLargestFonts) {
   }
 }
 
+// A preparer's name puts the program's name on a line of its own over the
+// footer's rate line: at 20 points that footer no longer fits its usual
+// room and stands higher on paper. Costs and Returns rows printed over it
+// upright, the page's last lines measured against the usual footer. Every
+// line of the page ends above the footer's first line.
+TEST(EveryPageReturns, KeepTheirRowsAboveAFooterMadeTallerByAPreparersName) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const layout_case c = return_charts_at("ReturnsPreparerNamedAtTwentyPoints", "every_page_returns_preparer_named",
+                                         "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Costs and Returns'");
+  int named = 0;
+  for (const page& p : pages_of(c)) {
+    box footer;
+    if (p.kind != 1 || !footer_block(p, footer)) continue;
+    const bool taller = std::any_of(p.items.begin(), p.items.end(), [](const drawn& d) {
+      return d.footer && d.text.rfind("Prepared by: Margaret", 0) == 0;
+    });
+    named += taller ? 1 : 0;
+    for (const drawn& d : p.items)
+      if (!d.footer && (d.kind == 'T' || d.kind == 'B') && d.at.overlaps(footer, 0))
+        ADD_FAILURE() << p.name() << ": '" << d.text << "' at " << d.at.text() << " lies over the footer block "
+                      << footer.text();
+  }
+  EXPECT_GT(named, 4);
+}
+
 // A turned chart at 20 points sets its heads and rows in the 12-point font
 // and line: each page of the estate with the plan and of a lead trust's
 // benefits and taxes holds three rows at least under its heads (it held one,
