@@ -207,6 +207,11 @@ void write_row_label(const char* label, int d, const std::string& first, int fie
   write_stepped_down(label, room, [&] { write_left(label, d); });
 }
 
+void write_row_label_cell(const char* label, int d, const std::string& first, int field) {
+  write_row_label(label, d, first, field);
+  column_break_here();
+}
+
 namespace {
 // A row after its numbered reference: on RTF the reference joined to the
 // label (at column `rtf_column`), elsewhere "[k]" in w columns at column c and

@@ -86,6 +86,8 @@ void write_step_reference(const char* reference, int c, int w);
 // `field` columns after the label's, `first` its text), so it steps down
 // (5% a step, to 60%) until a blank parts them.
 void write_row_label(const char* label, int d, const std::string& first, int field);
+// The same label as the first cell of a row of columns.
+void write_row_label_cell(const char* label, int d, const std::string& first, int field);
 void print_numbered_text_row(int k, const char* label, const char* value, int c, int w, int n, int lines);
 void print_numbered_percent_row(int k, const char* label, double x, int precision, int c, int w, int n, int lines);
 void print_numbered_percent_row_fixed(int k, const char* label, double x, int decimals, int c, int w, int n, int lines);

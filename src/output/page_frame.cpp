@@ -77,6 +77,8 @@ struct remembered_footer {
 int budget_page = 0;
 
 bool on_surface();
+double page_footer_lift(double line);
+double usual_footer_top(double line);
 
 // The page's own columns while its heading or footer is drawn: a diagram
 // narrows its columns for its drawing, and the frame keeps its place.
@@ -784,13 +786,10 @@ double page_text_bottom() {
   // A footer that writes nothing over its rule (no rate, table, initials or
   // program line) leaves its first line to the page.
   const double blank = footer_first_line_blank() ? footer_scale : 0;
-  return bottom * zoom - (5.25 - blank + balanced_early_lines()) * unscaled + page_top;
+  return bottom * zoom - (5.25 - blank + balanced_early_lines()) * unscaled + page_top - page_footer_lift(unscaled);
 }
 
-double page_footer_top() {
-  const double bottom = footer_bottom_units();
-  return bottom * zoom - 4 * line_height + page_top;
-}
+double page_footer_top() { return usual_footer_top(line_height) - page_footer_lift(line_height); }
 
 double document_footer_top() {
   // RTF counts the blank lines in the page's whole lines, as its document
@@ -812,6 +811,188 @@ int turned_page_columns(int margin, int width) {
   return std::max(width, columns);
 }
 
+namespace {
+// The footer's lines, in its font and line: the program's name on a line of
+// its own where a preparer's name takes the rate line's left, the rate
+// line, the rule and the disclaimer.
+void write_footer_lines(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width) {
+  const char* initials = the_case != nullptr ? the_case->initials : "";
+  std::string label = is_all_white(initials) ? "" : std::string("Prepared by: ") + initials;
+  std::string program = config_header->print_program_name ? program_text(heading.program) : "";
+  if (label.empty()) label.swap(program);
+  const int rate_mode = config_header->irs_rate_line;
+  const bool show_table = mortality_flag && show_mortality_table_in_footer();
+  const int table = the_case != nullptr ? the_case->ask_mort_table : 0;
+  bool written = false;
+  const auto program_line_alone = [&] {
+    if (!program.empty()) print_label_value_row(program.c_str(), "", left, excel_wider(width, ""), 1);
+  };
+  if (show_table && (!rate_flag || rate_mode == 2)) {
+    program_line_alone();
+    print_label_value_row(label.c_str(), mortality_caption(table, false), left, width, 1);
+    written = true;
+  }
+  if (rate_flag && rate_mode != 2) {
+    program_line_alone();
+    std::string text = "IRS Discount Rate";
+    if (rate_mode == 1 && the_case != nullptr && !is_all_white(the_case->monthdate))
+      text += std::string(" for ") + the_case->monthdate;
+    char percent[40];
+    format_percent(percent, (the_case != nullptr ? the_case->irs_rate : 0) * 100, 4);
+    text += std::string(" is ") + percent;
+    if (show_table) text += std::string(", ") + mortality_caption(table, true);
+    print_label_value_row(label.c_str(), text.c_str(), left, excel_wider(width, label.c_str()), 1);
+    written = true;
+  }
+  if (!written) {
+    if (!program.empty())
+      print_label_value_row(label.c_str(), program.c_str(), left, excel_wider(width, label.c_str()), 1);
+    else
+      print_text_line(label.c_str(), left, 1);
+  }
+  newline_half();
+  draw_thick_rule(1.5, left, width);
+  newline_half();
+
+  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
+  if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
+      static_cast<std::size_t>(disclaimer) < disclaimers.size())
+    format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
+}
+
+// The paper's length and the printable part's lowest line on it (a quarter
+// inch in from the paper's foot), in output units.
+double paper_pixels_long() {
+  return std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
+}
+double printable_foot() { return paper_pixels_long() - 2 * 0.25 * measure_logpixels_y() * zoom + page_top; }
+
+// Whether the remembered footer's lines may take more than `room` under a
+// page of the line `line`, told from the texts' widths in the page's font
+// without setting the footer's: its lines of text (the program's name on a
+// line of its own where a preparer's name takes the rate line's left) and
+// the disclaimer's lines at the most they wrap into, its words a tenth
+// wider than the footer's smaller font sets them. Only a footer that may
+// not fit is measured in its own font: a usual footer leaves the page as
+// it was.
+bool footer_may_outgrow(double line, double room, int width) {
+  const double f = line * footer_scale;
+  const totlist_record* the_case = footer.the_case;
+  const bool named = the_case != nullptr && !is_all_white(the_case->initials);
+  const bool program = config_header->print_program_name && *program_text(heading.program) != 0;
+  const int rate_mode = config_header->irs_rate_line;
+  const bool show_table = footer.mortality_flag && show_mortality_table_in_footer();
+  const bool rate_line = (show_table && (!footer.rate_flag || rate_mode == 2)) || (footer.rate_flag && rate_mode != 2);
+  double travel = (named && program && rate_line ? 2 : 1) * f + f + 1.5 * measure_logpixels_y() * 1.5 / 72 * zoom;
+  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
+  if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
+      static_cast<std::size_t>(disclaimer) < disclaimers.size()) {
+    const double scale = get_font_scale() > 0 ? get_font_scale() : 1;
+    const auto wide = [&](std::string_view text) {
+      return measured_width(text) * footer_scale / scale * 1.1 + static_cast<double>(text.size());
+    };
+    const double usable = columns_to_units(width, 0);
+    // The disclaimer's lines run on into paragraphs, an empty one between.
+    std::vector<std::string> paragraphs(1);
+    for (const std::string& text : disclaimers[static_cast<std::size_t>(disclaimer)]) {
+      if (is_all_white(text.c_str())) {
+        travel += f;
+        paragraphs.emplace_back();
+      } else {
+        paragraphs.back() += text + " ";
+      }
+    }
+    for (const std::string& text : paragraphs) {
+      if (text.empty()) continue;
+      double longest = 0;
+      for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        longest = std::max(longest, wide(std::string_view(text).substr(at, end - at)));
+        at = end + 1;
+      }
+      const double lines = usable > longest ? std::ceil(wide(text) / (usable - longest)) : 1.0 + text.size();
+      travel += std::max(1.0, lines) * f;
+    }
+  }
+  // (A line to spare for the block's own line heights.)
+  return travel + f > room;
+}
+
+// What the remembered footer's lines take on paper under a page of the
+// line `line`, measured once for each page: the page must know the
+// footer's top before its last lines are laid out, and the footer stands
+// where they were told it would, whichever page was drawn before.
+struct footer_measure {
+  const totlist_record* the_case = nullptr;
+  int rate_flag = 0, mortality_flag = 0;
+  std::string initials;
+  int disclaimer = 0, program = 0, rate_mode = 0, page = 0;
+  bool program_line = false, portrait = false;
+  double line = 0, zoom = 0, columns = 0, paper = 0;
+  bool operator==(const footer_measure&) const = default;
+};
+// (A page's line and a smaller table's each keep theirs.)
+std::vector<std::pair<footer_measure, double>> footer_measured;
+bool footer_measuring = false;
+
+double footer_travel(double line, int left, int width) {
+  const footer_measure now{footer.the_case,
+                           footer.rate_flag,
+                           footer.mortality_flag,
+                           footer.the_case != nullptr ? footer.the_case->initials : "",
+                           footer.the_case != nullptr ? footer.the_case->num_disc : 0,
+                           heading.program,
+                           config_header->irs_rate_line,
+                           page_counter,
+                           config_header->print_program_name != 0,
+                           is_portrait() != 0,
+                           line,
+                           zoom,
+                           char_width,
+                           paper_pixels_long()};
+  for (const auto& [measure, travel] : footer_measured)
+    if (measure == now) return travel;
+  footer_measuring = true;
+  const double scale = get_font_scale(), kept_line = line_height;
+  const std::int16_t style = get_font_style(), writing = footer_writing;
+  footer_writing = 1;
+  set_font_plain(footer_scale);
+  line_height = line * footer_scale;
+  const double travel =
+      pen_travel([&] { write_footer_lines(footer.the_case, footer.rate_flag, footer.mortality_flag, left, width); });
+  set_presentation_font(scale, style);
+  line_height = kept_line;
+  footer_writing = writing;
+  footer_measuring = false;
+  if (footer_measured.size() >= 8 || (!footer_measured.empty() && footer_measured.front().first.page != page_counter))
+    footer_measured.clear();
+  footer_measured.emplace_back(now, travel);
+  return travel;
+}
+
+// The footer block's top under a page of the line `line`: its usual
+// place, or higher on paper where its lines, taking `travel`, would end
+// past the printable part (a disclaimer wrapped into more lines in a large
+// font, a preparer's name with the program's on a line of its own).
+double usual_footer_top(double line) { return footer_bottom_units() * zoom - 4 * line + page_top; }
+double footer_block_top(double line, double travel) {
+  return std::min(usual_footer_top(line), printable_foot() - travel);
+}
+
+// How far above its usual place the remembered footer starts under a page
+// of the line `line`, as its drawing will place it. Documents lay out
+// their own footers.
+double page_footer_lift(double line) {
+  if (!on_surface() || !footer.remembered || footer_measuring || footer_writing || measure_dc == nullptr) return 0;
+  const double usual = usual_footer_top(line);
+  const frame_columns_scope columns;
+  int left = footer.left, width = footer.width;
+  page_frame_columns(left, width);
+  if (!footer_may_outgrow(line, printable_foot() - usual, width)) return 0;
+  return usual - footer_block_top(line, footer_travel(line, left, width));
+}
+}  // namespace
+
 void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width,
                       double value) {
   set_footer_params(the_case, rate_flag, mortality_flag, left, width, value);
@@ -824,7 +1005,7 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
   const std::int16_t was_starting = starting_page;
   starting_page = 1;
   const double unscaled = line_height;
-  const double top = page_footer_top();
+  const double top = usual_footer_top(unscaled);
   set_font_plain(footer_scale);
   line_height = unscaled * footer_scale;
   if (texts_flow_in_paragraphs() || on_export()) {
@@ -832,64 +1013,16 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
     if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;
     if (lines > 0) advance_lines(lines);
   }
-
-  const auto write_lines = [&] {
-    const char* initials = the_case != nullptr ? the_case->initials : "";
-    std::string label = is_all_white(initials) ? "" : std::string("Prepared by: ") + initials;
-    std::string program = config_header->print_program_name ? program_text(heading.program) : "";
-    if (label.empty()) label.swap(program);
-    const int rate_mode = config_header->irs_rate_line;
-    const bool show_table = mortality_flag && show_mortality_table_in_footer();
-    const int table = the_case != nullptr ? the_case->ask_mort_table : 0;
-    bool written = false;
-    const auto program_line_alone = [&] {
-      if (!program.empty()) print_label_value_row(program.c_str(), "", left, excel_wider(width, ""), 1);
-    };
-    if (show_table && (!rate_flag || rate_mode == 2)) {
-      program_line_alone();
-      print_label_value_row(label.c_str(), mortality_caption(table, false), left, width, 1);
-      written = true;
-    }
-    if (rate_flag && rate_mode != 2) {
-      program_line_alone();
-      std::string text = "IRS Discount Rate";
-      if (rate_mode == 1 && the_case != nullptr && !is_all_white(the_case->monthdate))
-        text += std::string(" for ") + the_case->monthdate;
-      char percent[40];
-      format_percent(percent, (the_case != nullptr ? the_case->irs_rate : 0) * 100, 4);
-      text += std::string(" is ") + percent;
-      if (show_table) text += std::string(", ") + mortality_caption(table, true);
-      print_label_value_row(label.c_str(), text.c_str(), left, excel_wider(width, label.c_str()), 1);
-      written = true;
-    }
-    if (!written) {
-      if (!program.empty())
-        print_label_value_row(label.c_str(), program.c_str(), left, excel_wider(width, label.c_str()), 1);
-      else
-        print_text_line(label.c_str(), left, 1);
-    }
-    newline_half();
-    draw_thick_rule(1.5, left, width);
-    newline_half();
-
-    const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
-    if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
-        static_cast<std::size_t>(disclaimer) < disclaimers.size())
-      format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
-  };
   if (pen_moves()) {
     pos_x = left_origin;
     pos_y = top;
-    // On paper the block starts higher where its lines (a disclaimer wrapped
-    // into one more line in a large font on a turned page) would end past
-    // the printable part, a quarter inch in from the paper's foot.
-    if (on_surface()) {
-      const double paper = std::floor(static_cast<double>(paper_length) * measure_logpixels_y() / 1440.0 + 0.5) * zoom;
-      const double lowest = paper - 2 * 0.25 * measure_logpixels_y() * zoom + page_top;
-      pos_y = std::min(top, lowest - pen_travel(write_lines));
-    }
+    // On paper where the page was told it would stand (page_footer_top).
+    if (on_surface())
+      pos_y =
+          footer_block_top(unscaled,
+                           pen_travel([&] { write_footer_lines(the_case, rate_flag, mortality_flag, left, width); }));
   }
-  write_lines();
+  write_footer_lines(the_case, rate_flag, mortality_flag, left, width);
 
   set_font_plain(1);
   line_height = unscaled;

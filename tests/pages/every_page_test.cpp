@@ -3722,6 +3722,59 @@ TEST(EveryPageReturns, KeepTheirLabelsClearOfTheFiguresInTheLargestFonts) {
   }
 }
 
+// A preparer's name puts the program's name on a line of its own over the
+// footer's rate line: at 20 points that footer no longer fits its usual
+// room and stands higher on paper. Costs and Returns rows printed over it
+// upright, the page's last lines measured against the usual footer. Every
+// line of the page ends above the footer's first line.
+TEST(EveryPageReturns, KeepTheirRowsAboveAFooterMadeTallerByAPreparersName) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const layout_case c = return_charts_at("ReturnsPreparerNamedAtTwentyPoints", "every_page_returns_preparer_named",
+                                         "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Costs and Returns'");
+  int named = 0;
+  for (const page& p : pages_of(c)) {
+    box footer;
+    if (p.kind != 1 || !footer_block(p, footer)) continue;
+    const bool taller = std::any_of(p.items.begin(), p.items.end(), [](const drawn& d) {
+      return d.footer && d.text.rfind("Prepared by: Margaret", 0) == 0;
+    });
+    named += taller ? 1 : 0;
+    for (const drawn& d : p.items)
+      if (!d.footer && (d.kind == 'T' || d.kind == 'B') && d.at.overlaps(footer, 0))
+        ADD_FAILURE() << p.name() << ": '" << d.text << "' at " << d.at.text() << " lies over the footer block "
+                      << footer.text();
+  }
+  EXPECT_GT(named, 4);
+}
+
+// The estate charts upright at 20 points: "Surviving Spouse's Total
+// Assets", "Exclusion with Portability Election" and "Deceased Spouse's
+// Estate" printed into their first figures. A label steps down until a
+// blank parts it from the figure; the figures keep the row's font, whole
+// and right-aligned under those above them.
+TEST(EveryPageEstatePlan, KeepsItsLabelsClearOfTheFiguresAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  for (const char* file : {"estate_married", "every_page_estate_couple"}) {
+    const std::string name = std::string("EstateLabelsAtTwentyPoints_") + file;
+    int rows = 0;
+    for (const page& p : pages_of(boxed_case(name, file, "VLM_PROBE_FONT_SIZE=200", "Estate with"))) {
+      if (p.kind != 1 || p.orientation != 'p') continue;
+      for (const auto& [top, line] : text_lines(p)) {
+        if (!holds_figure(line)) continue;
+        ++rows;
+        for (std::size_t i = 0; i + 1 < line.size() && !row_figure(*line[i]); ++i)
+          if (overprint(line[i]->at, line[i + 1]->at) || run_together(line[i]->at, line[i + 1]->at))
+            ADD_FAILURE() << name << ": " << p.name() << ": '" << line[i]->text << "' at " << line[i]->at.text()
+                          << " runs into '" << line[i + 1]->text << "' at " << line[i + 1]->at.text();
+        // The figures of a row end at their columns' right edges.
+        for (const drawn* d : line)
+          if (row_figure(*d)) EXPECT_LE(d->at.right, p.area.right) << name << ": " << p.name() << ": " << d->text;
+      }
+    }
+    EXPECT_GT(rows, 20) << name;
+  }
+}
+
 // A turned chart at 20 points sets its heads and rows in the 12-point font
 // and line: each page of the estate with the plan and of a lead trust's
 // benefits and taxes holds three rows at least under its heads (it held one,

@@ -25,12 +25,15 @@ using page_helpers::option_count;
 const char* text_of(const case_pointer<const char>& p) { return p ? p.address : ""; }
 
 // The label field of a row, on RTF the first column of a section of
-// count + 1 columns; returns the label's overrun of the plain-text line.
-int row_label(const char* label, int count, int left, int label_width, int column) {
+// count + 1 columns; returns the label's overrun of the plain-text line. In
+// a large font a long label steps down until a blank parts it from the
+// row's first figure (`first`, right in its column's value field).
+int row_label(const char* label, int count, int left, int label_width, int column, const std::string& first) {
   begin_table_row(count + 1, left + label_width, column);
   move_to_column(left);
-  write_left_cell(label, label_width);
-  return text_label_overflow(label, label_width);
+  const int overrun = text_label_overflow(label, label_width);
+  write_row_label_cell(label, label_width, first, std::max(1, row_value_width(column) - overrun));
+  return overrun;
 }
 
 // A value text right-aligned in its column (narrowed by `overrun`), a column
@@ -93,13 +96,16 @@ void print_discounted_amount_row(const char* label, const double* amounts, int c
                                  int label_width, int total_width, int dollar) {
   if (count <= 0) return;
   const int column = row_column_width(total_width, count);
-  const int overrun = row_label(label, count, left, label_width, column);
+  std::vector<std::string> texts;
   for (int i = 0; i < count; ++i) {
     char text[64];
     format_number(discount_value(amounts[i], rate, static_cast<std::int16_t>(years)), text, 0, 0,
                   static_cast<std::int16_t>(dollar));
-    value_cell(text, column, i + 1 == count, i == 0 ? overrun : 0);
+    texts.emplace_back(text);
   }
+  const int overrun = row_label(label, count, left, label_width, column, texts[0]);
+  for (int i = 0; i < count; ++i)
+    value_cell(texts[static_cast<std::size_t>(i)].c_str(), column, i + 1 == count, i == 0 ? overrun : 0);
   end_columns_advance_lines(1);
 }
 
@@ -112,13 +118,16 @@ void print_percent_cells_row(const char* label, const double* fractions, int cou
                              int total_width) {
   if (count <= 0) return;
   const int column = row_column_width(total_width, count);
-  const int overrun = row_label(label, count, left, label_width, column);
+  std::vector<std::string> texts;
   for (int i = 0; i < count; ++i) {
     char number[48], text[64];
     format_percent(number, fractions[i] * 100, std::fabs(fractions[i]) < 0.0001 ? 4 : 2);
     std::snprintf(text, sizeof text, "%7s", number);
-    value_cell(text, column, i + 1 == count, i == 0 ? overrun : 0);
+    texts.emplace_back(text);
   }
+  const int overrun = row_label(label, count, left, label_width, column, texts[0]);
+  for (int i = 0; i < count; ++i)
+    value_cell(texts[static_cast<std::size_t>(i)].c_str(), column, i + 1 == count, i == 0 ? overrun : 0);
   end_columns_advance_lines(1);
 }
 
@@ -213,14 +222,17 @@ void print_rate_or_amount_row(const char* label, const double* values, int count
                               int table_width, int percent, int decimals) {
   if (count <= 0) return;
   const int column = row_column_width(table_width, count);
-  const int overrun = row_label(label, count, c, label_width, column);
+  std::vector<std::string> texts;
   for (int i = 0; i < count; ++i) {
     char text[64];
     if (percent)
       format_percent(text, values[i] * 100, static_cast<std::int16_t>(decimals));
     else
       format_number(values[i], text, 0, static_cast<std::int16_t>(-decimals), 0);
-    value_cell(text, column, false, i == 0 ? overrun : 0);
+    texts.emplace_back(text);
   }
+  const int overrun = row_label(label, count, c, label_width, column, texts[0]);
+  for (int i = 0; i < count; ++i)
+    value_cell(texts[static_cast<std::size_t>(i)].c_str(), column, false, i == 0 ? overrun : 0);
   end_columns_advance_lines(1);
 }

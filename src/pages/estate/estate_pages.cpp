@@ -111,7 +111,19 @@ constexpr int ws_label = 43, ws_column = 17, ws_amount = 12, ws_head_left = 41;
 void ws_row(int m, int columns, const char* label, std::optional<double> will, std::optional<double> trust = {}) {
   begin_table_row(columns + 1, m + ws_label, ws_column);
   move_to_column(m);
-  write_left_cell(label, ws_label);
+  // In a large font a long label steps down until a blank parts it from
+  // the row's first figure, as the other tables' labels do.
+  const auto dollars = [](double x) {
+    char text[64];
+    format_number(x, text, 0, 0, 1);
+    return std::string(text);
+  };
+  if (will)
+    write_row_label_cell(label, ws_label, dollars(*will), ws_amount);
+  else if (trust && columns > 1)
+    write_row_label_cell(label, ws_label, dollars(*trust), ws_column + ws_amount);
+  else
+    write_left_cell(label, ws_label);
   if (columns == 1) {
     if (will) print_number(*will, ws_amount, 0, 1);
   } else {
