@@ -138,9 +138,9 @@ bool turned_year_table::turn_page(const std::function<void()>& heads) {
   bool give_way = false;
   if (share_ < 1 && line_height > 0) {
     give_way = !lines_fit(lines_asked(heads_lines(false) + 2));
-    // Where even then fewer than two rows fit under them, the blank under
+    // Where even then fewer than three rows fit under them, the blank under
     // "Page n" (a line of the page's) gives a line of the table's to them.
-    if (give_way && !lines_fit(lines_asked(heads_lines(true) + 2)) && page_line_ >= 1.5 * line_height)
+    if (give_way && !lines_fit(lines_asked(heads_lines(true) + 3)) && page_line_ >= 1.5 * line_height)
       pos_y -= line_height;
   }
   heads_blanks_give_way = give_way;
@@ -167,8 +167,10 @@ void heads_blank_lines(int lines) { advance_lines(heads_blanks(lines)); }
 void turned_year_table::keep_with_total(int lines, bool moved_alone_too) {
   if (lines_fit(lines)) return;
   // A continued page too short for the blank line: it gives way, here or
-  // on the page the rows go on to.
-  if (room_ >= 0 && room_ < lines) {
+  // on the page the rows go on to. (The page's room counts its first row,
+  // `lines` those under it: a room of as many lines holds them only
+  // without the blank.)
+  if (room_ >= 0 && room_ <= lines) {
     if (!lines_fit(lines - 1) && (room_ >= lines - 1 || moved_alone_too)) check_lines_fit(lines);
     return;
   }
