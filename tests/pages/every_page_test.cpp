@@ -5110,6 +5110,55 @@ TEST(TurnedYearTablesUnderALoweredTop, KeepTheirFootersAndEndWithTheirLastRows) 
   }
 }
 
+// Turned tables in the largest font under a top lowered four or five
+// lines: a page holds four or five lines of the tables' 12 points under
+// "Page n", and the heads with their blank lines took them all. Pages of
+// heads alone (or of heads over a death's title) followed pages of rows
+// under no heads, heads parted from their caption, and the comparison's
+// assumptions ran on to pages without a footer. Where a page is that short
+// the heads' blank lines give way (and the blank under "Page n" gives a line
+// where still no row fits): every page that holds a table's heads holds a
+// row under them, and every page has its footer.
+TEST(TurnedTablesUnderALowestTop, HoldARowUnderTheirHeadsOnEveryPage) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct table_case {
+    const char* file;
+    const char* settings;
+    const char* charts;
+  };
+  const table_case cases[] = {
+      {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4",
+       "Cash Flow Comparison|Detailed Cash Flow Analysis|Taxation Schedule"},
+      {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=5", "Detailed Cash Flow Analysis"},
+      {"estate_single", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=5", "Estate without Charitable Plan"},
+  };
+  for (const table_case& t : cases) {
+    const std::string name =
+        std::string("TurnedTablesUnderALowestTop_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
+    const layout_case c = boxed_case(name, t.file, t.settings, t.charts);
+    int headed = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.orientation != 'l' || p.kind != 1) continue;
+      EXPECT_TRUE(std::any_of(p.items.begin(), p.items.end(), [](const drawn& d) { return d.footer; }))
+          << name << ": " << p.name() << " has no footer";
+      const auto lines = text_lines(p);
+      const auto heads = std::find_if(lines.begin(), lines.end(), [](const auto& l) {
+        return std::any_of(l.second.begin(), l.second.end(),
+                           [](const drawn* d) { return d->text == "YR" || d->text == "Simple Will"; });
+      });
+      // No row stands over the heads, or on a page without them.
+      int unheaded = 0;
+      for (auto l = lines.begin(); l != heads; ++l) unheaded += holds_figure(l->second) ? 1 : 0;
+      EXPECT_EQ(unheaded, 0) << name << ": " << p.name() << " sets rows under no heads";
+      if (heads == lines.end()) continue;
+      ++headed;
+      EXPECT_TRUE(std::any_of(std::next(heads), lines.end(), [](const auto& l) { return holds_figure(l.second); }))
+          << name << ": " << p.name() << " holds its heads and no row under them";
+    }
+    EXPECT_GT(headed, 0) << name << ": turned tables laid out";
+  }
+}
+
 // A Taxation Schedule's present values stay with its total row, and their
 // rate with them: a table that filled its last page to the foot once set the
 // "PV" row, or its "(4%)" alone, on a page of its own, turned in a 14-point

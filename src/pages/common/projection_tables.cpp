@@ -1,6 +1,7 @@
 #include "pages/common/projection_tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "calc/result_records.h"
@@ -120,11 +121,56 @@ bool turned_year_table::turn_page() {
   return true;
 }
 
+namespace {
+// Whether the heads being laid out leave out their blank lines.
+bool heads_blanks_give_way = false;
+}  // namespace
+
+bool turned_year_table::turn_page(const std::function<void()>& heads) {
+  if (!turn_page()) return false;
+  const bool kept = heads_blanks_give_way;
+  const auto heads_lines = [&](bool give_way) {
+    heads_blanks_give_way = give_way;
+    const double travel = pen_travel(heads);
+    heads_blanks_give_way = kept;
+    return static_cast<int>(std::ceil(travel / line_height - 0.01));
+  };
+  bool give_way = false;
+  if (share_ < 1 && line_height > 0) {
+    give_way = !lines_fit(lines_asked(heads_lines(false) + 2));
+    // Where even then fewer than three rows fit under them, the blank under
+    // "Page n" (a line of the page's) gives a line of the table's to them.
+    if (give_way && !lines_fit(lines_asked(heads_lines(true) + 3)) && page_line_ >= 1.5 * line_height)
+      pos_y -= line_height;
+  }
+  heads_blanks_give_way = give_way;
+  heads();
+  heads_blanks_give_way = kept;
+  if (share_ < 1) heads_end_ = pos_y;
+  return true;
+}
+
+void turned_year_table::start(const std::function<void()>& heads, const std::function<void()>& continued) {
+  if (share_ < 1 && page_break_pending && turn_page(continued)) return;
+  turn_page();
+  heads();
+}
+
+bool turned_year_table::blank_fits(bool blank, int lines) const {
+  return blank && (share_ >= 1 || lines_fit(lines_asked(lines + 1)));
+}
+
+int heads_blanks(int lines) { return heads_blanks_give_way ? 0 : lines; }
+
+void heads_blank_lines(int lines) { advance_lines(heads_blanks(lines)); }
+
 void turned_year_table::keep_with_total(int lines, bool moved_alone_too) {
   if (lines_fit(lines)) return;
   // A continued page too short for the blank line: it gives way, here or
-  // on the page the rows go on to.
-  if (room_ >= 0 && room_ < lines) {
+  // on the page the rows go on to. (The page's room counts its first row,
+  // `lines` those under it: a room of as many lines holds them only
+  // without the blank.)
+  if (room_ >= 0 && room_ <= lines) {
     if (!lines_fit(lines - 1) && (room_ >= lines - 1 || moved_alone_too)) check_lines_fit(lines);
     return;
   }

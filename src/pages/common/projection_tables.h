@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output/output_state.h"
 #include "output/page_frame.h"
 
 // The projection's last year index n (years run 0 to n).
@@ -65,6 +66,8 @@ class turned_year_table {
   turned_year_table& operator=(const turned_year_table&) = delete;
   // The table's font scale: `font`, or the 12 points' where smaller.
   double font() const { return font_; }
+  // Whether the table is set in the 12 points' line (else the page's).
+  bool in_smaller_line() const { return share_ < 1; }
   // Carries out a page break the table's lines made due (its footer and
   // the next heading in the page's line, as every break while the table
   // lives: PageLineAtBreaks) and goes on in the table's; true when the page
@@ -72,6 +75,36 @@ class turned_year_table {
   // page's line leaves the break to its next text, as before: true when
   // one is due.
   bool turn_page();
+  // The same, and on the new page lays out `heads` (the option's caption
+  // and the column heads a continued page opens with). A continued page
+  // that does not hold the heads with their blank lines and two rows under
+  // them (a large font under a lowered top: else it held the heads alone,
+  // or split them over two pages) takes them without their blank lines
+  // (heads_blank_lines).
+  bool turn_page(const std::function<void()>& heads);
+  // Before a line that goes with the lines above it (a year's row under
+  // its rate change, the present values under the total): a table in the
+  // 12 points' line carries out a break they made due as turn_page does,
+  // `heads` on the new page, so that the line stands under heads there.
+  // Anywhere else the line takes the break itself, as before.
+  void carry_heads(const std::function<void()>& heads) {
+    if (share_ < 1) turn_page(heads);
+  }
+  // Whether the blank line over a total fits under `lines` of the total and
+  // those under it; a table in the 12 points' line lets it give way where
+  // not (a continued page that holds its heads and a line), else it keeps
+  // `blank`.
+  bool blank_fits(bool blank, int lines) const;
+  // Whether the pen stands right under the heads turn_page set on a
+  // continued page of a table in the 12 points' line: lines kept together
+  // that do not fit there fit on no page of the table, and part.
+  bool under_continued_heads() const { return share_ < 1 && heads_end_ >= 0 && pos_y == heads_end_; }
+  // Lays out the table's first `heads` where its start (page_helpers::
+  // start_year_table) leaves the pen. A table in the 12 points' line whose
+  // start went on to the next page opens it as a continued page
+  // (turn_page): with `continued` (the heads a continued page opens with),
+  // their blank lines giving way where that page is short.
+  void start(const std::function<void()>& heads, const std::function<void()>& continued);
   // The page's line again, for the footer and what follows the table.
   void end();
   // Lays out `lay_out` in the page's font and line (a page's footer and
@@ -109,12 +142,22 @@ class turned_year_table {
   // be measured; the lines it holds under its first row (-1 unknown).
   bool measure_ = false;
   double turn_y_ = 0;
+  // Where the heads turn_page set last end (-1 none).
+  double heads_end_ = -1;
   int room_ = -1;
   // The room check of a total with its last rows (`lines` with the blank).
   void keep_with_total(int lines, bool moved_alone_too);
   std::optional<KeptLinePitch> pitch_;
   std::optional<PageLineAtBreaks> breaks_;
 };
+
+// The blank lines among a year table's heads (over them, between the
+// caption and the column heads, under them): `lines`, or none while a
+// continued page too short for them lays out its heads
+// (turned_year_table::turn_page).
+void heads_blank_lines(int lines);
+// The blank lines heads_blank_lines would advance.
+int heads_blanks(int lines);
 
 // A value column's head: centred in `column` columns that start `shift`
 // columns into its column (over its right-aligned figures); the row's last

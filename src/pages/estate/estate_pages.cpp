@@ -59,10 +59,23 @@ std::string with_text(const char* pattern, const std::string& text) {
   return buffer;
 }
 
+// The simple will beside the trust plan set in the 12 points' line (a
+// turned page in the largest fonts) takes its page breaks itself before
+// each row and title, and sets its heads on the new page
+// (`ws_heads_again`): their blank line gives way on a page too short for it
+// (turned_year_table::turn_page).
+turned_year_table* ws_table = nullptr;
+std::function<void()> ws_heads_again;
+
+void ws_turn() {
+  if (ws_table != nullptr && ws_heads_again) ws_table->turn_page(ws_heads_again);
+}
+
 // A block's title ("At death of ...:") and the block's first rows stand on
 // one page: a title never ends a page.
 void block_title(const std::string& title, int m) {
   check_lines_fit(3);
+  ws_turn();
   print_text_line(title.c_str(), m, 1);
 }
 
@@ -102,6 +115,18 @@ double second_trust_exclusion() {
   return estate_applicable_exclusion(portable_exclusion(b.first_priors + b.estate_figures[16], y1), y2);
 }
 
+// The largest presentation font (tenths of a point) in which a turned page
+// holds several of the chart's rows under its heads in its own line.
+constexpr double largest_chart_size = 160;
+
+// The chart's column heads and rows on a turned page in a presentation font
+// larger than that (the font window's 20 points) are set in the font and
+// line of 12 points, since such a page held the heads over one row: they
+// are a turned year table that sets its own font (`chart_font`). The
+// heading, "Page n", the assumptions, the notes and the footer keep the
+// page's font and line. Anywhere else it changes nothing.
+constexpr bool chart_font = true;
+
 // ---- the simple will beside the trust plan
 
 constexpr int ws_label = 43, ws_column = 17, ws_amount = 12, ws_head_left = 41;
@@ -109,6 +134,7 @@ constexpr int ws_label = 43, ws_column = 17, ws_amount = 12, ws_head_left = 41;
 // A row of the comparison: the label, then each column's amount (nothing
 // for an empty one).
 void ws_row(int m, int columns, const char* label, std::optional<double> will, std::optional<double> trust = {}) {
+  ws_turn();
   begin_table_row(columns + 1, m + ws_label, ws_column);
   move_to_column(m);
   // In a large font a long label steps down until a blank parts it from
@@ -160,10 +186,10 @@ void ws_heads(int m, const std::vector<std::vector<const char*>>& lines) {
     end_columns_advance_lines(1);
   }
   set_font_plain(page);
-  advance_lines(1);
+  heads_blank_lines(1);
 }
 
-std::int16_t ws_comparison(std::int16_t id, int m) {
+std::int16_t ws_comparison(std::int16_t id, int m, turned_year_table& table) {
   const bldlist_record& b = *bldlist;
   const double* e = b.estate_figures;
   const double pv = b.pv_rate;
@@ -185,16 +211,30 @@ std::int16_t ws_comparison(std::int16_t id, int m) {
   std::optional<ContinuedHeads> continued;
   const auto heads = [&](const std::vector<std::vector<const char*>>& lines) {
     const int start = static_cast<int>(lines.size()) + 1 + 2;
-    if (pv != 0) {
-      keep(2 + start);
-      advance_lines(1);
-      print_present_value_at_line(m, pv, 1);
+    keep(pv != 0 ? 2 + start : start);
+    // On a page of its own they open it as a continued page does.
+    const auto first = [&] {
+      if (pv != 0) {
+        heads_blank_lines(1);
+        print_present_value_at_line(m, pv, 1);
+      }
+      ws_heads(m, lines);
+    };
+    if (!table.turn_page(first)) first();
+    if (table.in_smaller_line()) {
+      ws_table = &table;
+      ws_heads_again = [m, lines] { ws_heads(m, lines); };
     } else {
-      keep(start);
+      continued.emplace([m, lines] { ws_heads(m, lines); }, true);
     }
-    ws_heads(m, lines);
-    continued.emplace([m, lines] { ws_heads(m, lines); }, true);
   };
+  // Set back whatever way the comparison ends.
+  struct forget_table {
+    ~forget_table() {
+      ws_table = nullptr;
+      ws_heads_again = nullptr;
+    }
+  } forget;
   if (b.estate_type == ESTATE_MARRIED_COUPLE) {
     heads({{"", "Credit Shelter &"}, {"Simple Will", "Marital Trust"}, {"Estate Plan", "Estate Plan"}});
     ws_row(m, 2, "Total Assets", b.first_estate + b.second_estate, b.first_estate + b.second_estate);
@@ -394,14 +434,19 @@ std::int16_t estate_without_plan_page(std::int16_t id, std::int16_t mode) {
     auto_page_breaks = 0;
     return 0;
   }
-  // The comparison prints its present-value line with its heads.
-  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !estate);
   const int m = page_left_margin(id);
   const int w = page_table[id].width;
+  // Assumptions that run onto a further page leave theirs with its footer.
   set_footer_params(totlist, 0, lives_shown(), m, w, 2);
+  // The comparison prints its present-value line with its heads.
+  print_life_income_assumptions(0, 0, id, page_table[id].title, 0, !estate);
   std::int16_t stop = 0;
   if (estate) {
-    stop = ws_comparison(id, m);
+    // Its heads and rows are set as the estate chart's are: a turned page in
+    // the largest font under a lowered top held the heads over a row or a
+    // death's title.
+    turned_year_table table(get_font_scale(), largest_chart_size, chart_font);
+    stop = ws_comparison(id, m, table);
   } else {
     stop = static_cast<std::int16_t>(after_page_part_hook());
     if (stop == 0) stop = ws_testamentary(m);
@@ -459,18 +504,6 @@ const char* ls_title(std::int16_t id) {
 bool pv_heading() { return bldlist->pv_rate != 0 && bldlist->complex_bldup != 0; }
 
 namespace {
-// The largest presentation font (tenths of a point) in which a turned page
-// holds several of the chart's rows under its heads in its own line.
-constexpr double largest_chart_size = 160;
-
-// The chart's column heads and rows on a turned page in a presentation font
-// larger than that (the font window's 20 points) are set in the font and
-// line of 12 points, since such a page held the heads over one row: they
-// are a turned year table that sets its own font (`chart_font`). The
-// heading, "Page n", the assumptions, the notes and the footer keep the
-// page's font and line. Anywhere else it changes nothing.
-constexpr bool chart_font = true;
-
 // A line of the chart's rows.
 double chart_line_height() { return line_height * turned_table_share(largest_chart_size); }
 

@@ -295,7 +295,7 @@ void print_lead_factor_row(const char* label, const double* values, int plans, i
 
 void print_lead_plan_heads(int plans, int column, int width) {
   (void)width;
-  advance_lines(2);
+  heads_blank_lines(2);
   table_bold(true);
   const int w = cell_width(plans);
   const auto head_text = [](int row, int i) {
@@ -350,7 +350,7 @@ void print_lead_plan_heads(int plans, int column, int width) {
     }
     end_columns_advance_lines(1);
   }
-  advance_lines(1);
+  heads_blank_lines(1);
   set_font_plain(page);
 }
 
@@ -642,7 +642,7 @@ struct benefits_and_tax {
   // row writers below stand in for the file's own with that step first.
   turned_year_table* turned = nullptr;
   void turn() const {
-    if (turned != nullptr && turned->turn_page()) print_lead_plan_heads(plans, m + 30, 42);
+    if (turned != nullptr) turned->turn_page([this] { print_lead_plan_heads(plans, m + 30, 42); });
   }
   void print_lead_amount_row(const char* label, const double* values, int count, int left) const {
     turn();
@@ -1037,7 +1037,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
       }
       end_columns_advance_lines(1);
     }
-    advance_lines(1);
+    heads_blank_lines(1);
   };
   const std::int16_t* calendar_years = yearly_words(yearly_results, 0, yr_year);
   // The payout columns, so that their rows add up to the total row.
@@ -1045,7 +1045,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
   for (int y = 0; y <= n; ++y) {
     if (past_wanted_page()) break;
     turned.keep_last_years_with_total(y, n);
-    if (turned.turn_page() || y == 0) column_heads();
+    if (!turned.turn_page(column_heads) && y == 0) column_heads();
     begin_table_row(2 * plans + 1, m + 4, 13);
     move_to_column(m);
     write_left_cell(format_year_label(calendar_years != nullptr ? calendar_years[y] : leadin->yr + y, y).c_str(), 4);
@@ -1057,7 +1057,7 @@ std::int16_t lead_cash_flow_page(std::int16_t id, std::int16_t page_index) {
     end_columns_advance_lines(1);
   }
   const bool blank = turned.blank_over_total();
-  if (turned.turn_page()) column_heads();
+  turned.turn_page(column_heads);
   if (blank) advance_lines(1);
   table_bold(true);
   begin_table_row(2 * plans + 1, m + 4, 13);
@@ -1112,7 +1112,7 @@ std::string rate_text(double fraction) { return format_rate_text(fraction * 100,
 
 void print_lead_dcf_heads(int plan, int year_index, int m) {
   print_lead_option_caption(plan, m);
-  advance_lines(2);
+  heads_blank_lines(2);
   const std::string organization = diagram_organization_name();
   const char* tax_word = letter(plan) == 'n' ? (kind() == TESTAMENTARY ? "Family" : "Donor") : "Trust";
   const bool swap = principal_first(plan);
@@ -1331,10 +1331,16 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   turned_year_table turned(year_table_font_scale(heads, figures, dcf_column));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table((pv != 0 ? 1 : 2) + 1 + 2 + 3 + 1, n + 1);
-  turned.turn_page();
-  advance_lines(pv != 0 ? 1 : 2);
-  print_lead_dcf_heads(plan, 0, m);
-  advance_lines(1);
+  turned.start(
+      [&] {
+        advance_lines(pv != 0 ? 1 : 2);
+        print_lead_dcf_heads(plan, 0, m);
+        advance_lines(1);
+      },
+      [&] {
+        print_lead_dcf_heads(plan, 0, m);
+        heads_blank_lines(1);
+      });
   // Year 0: the starting principal in its column.
   write_year_zero_row(m, year_label(0), principal, swap);
   // Lines of the table from the year-0 row (line 0), for the spreadsheet's sums.
@@ -1347,10 +1353,14 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     const int extra = lead_rate_change_lines(plan, y);
     // The last year row goes with the total row.
     turned.keep_last_years_with_total(y, n, 3 + extra + (pv != 0 ? 3 : 0), false);
-    if (extra == 0 && turned.turn_page()) print_lead_dcf_heads(plan, y - 1, m), advance_lines(1);
+    const auto heads = [&] {
+      print_lead_dcf_heads(plan, y - 1, m);
+      heads_blank_lines(1);
+    };
+    if (extra == 0) turned.turn_page(heads);
     if (extra != 0) {
       check_lines_fit(1 + extra);
-      if (turned.turn_page()) print_lead_dcf_heads(plan, y - 1, m), advance_lines(1);
+      turned.turn_page(heads);
       write_rate_change_rows(plan, y, m, principal, cost_of_sale);
       line += 2;
     }
@@ -1366,7 +1376,10 @@ std::int16_t lead_detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     check_lines_fit(turned.lines_asked(5));
   else
     blank = turned.blank_over_total();
-  if (turned.turn_page()) print_lead_dcf_heads(plan, n, m), advance_lines(1);
+  turned.turn_page([&] {
+    print_lead_dcf_heads(plan, n, m);
+    heads_blank_lines(1);
+  });
   write_total_row(plan, m, line, last_year_line, appreciation_sum, income_sum, swap, blank);
   if (pv != 0) write_present_value_row(plan, m, pv, swap);
   advance_lines(1);
@@ -1758,11 +1771,11 @@ void print_lead_tax_heads(int plan, const tax_layout& t) {
   const char* row1[6] = {"", "Ordinary", "Qualified", "Capital", "Tax-Free", payer};
   const char* row2[6] = {"", "Income", "Dividends", "Gain", "Portion", "Income Tax"};
   const char* row3[6] = {"YR", "", "", "", "", ""};
-  advance_lines(2);
+  heads_blank_lines(2);
   lead_tax_head_row(row1, t);
   lead_tax_head_row(row2, t);
   lead_tax_head_row(row3, t);
-  advance_lines(1);
+  heads_blank_lines(1);
 }
 }  // namespace
 
@@ -1813,10 +1826,16 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
                                                  widest, t.column, true));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table(2 + 1 + 2 + 3 + 1, n);
-  turned.turn_page();
-  advance_lines(2);
-  print_lead_option_caption(plan, t.left);
-  print_lead_tax_heads(plan, t);
+  const auto heads = [&] {
+    print_lead_option_caption(plan, t.left);
+    print_lead_tax_heads(plan, t);
+  };
+  turned.start(
+      [&] {
+        advance_lines(2);
+        heads();
+      },
+      heads);
   const std::int16_t* calendar_years = yearly_words(yearly_results, plan, yr_year);
   const auto row_start = [&](const char* label) {
     begin_table_row(6, t.left + 4, t.column);
@@ -1830,10 +1849,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
     if (past_wanted_page()) break;
     // The last year rows go with the total and present-value rows.
     turned.keep_last_years_with_total(y, n, pv != 0 ? 7 : 3, pv == 0);
-    if (turned.turn_page()) {
-      print_lead_option_caption(plan, t.left);
-      print_lead_tax_heads(plan, t);
-    }
+    turned.turn_page(heads);
     row_start(format_year_label(calendar_years != nullptr ? calendar_years[y] : leadin->yr + y, y).c_str());
     for (int k = 0; k < 5; ++k) {
       const double x = series_at(series[k], y);
@@ -1845,10 +1861,7 @@ std::int16_t lead_taxation_schedule_page(std::int16_t id, std::int16_t page) {
   }
   // (The present-value rows under the total keep the blank over it.)
   const bool blank = pv != 0 || turned.blank_over_total();
-  if (turned.turn_page()) {
-    print_lead_option_caption(plan, t.left);
-    print_lead_tax_heads(plan, t);
-  }
+  turned.turn_page(heads);
   if (blank) advance_lines(1);
   table_bold(true);
   row_start("TOT");

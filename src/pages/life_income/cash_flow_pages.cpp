@@ -32,7 +32,7 @@ using page_helpers::projection::option_count;
 
 void cash_flow_heads(int count, int m, bool before_tax, bool build_up, double pv) {
   const TableHeads heads;
-  advance_lines(pv != 0 ? 1 : 2);
+  heads_blank_lines(pv != 0 ? 1 : 2);
   print_option_column_heads(m + 5, 23 * count, build_up ? 1 : 0);
   const char* line1[2] = {build_up ? "Principal" : "Year-End ", before_tax ? "Before-Tax" : "After-Tax"};
   const char* line2[2] = {build_up ? "(BUILDUP)" : "Principal", "Payments"};
@@ -47,7 +47,7 @@ void cash_flow_heads(int count, int m, bool before_tax, bool build_up, double pv
       else
         write_right(line[1], 10);
     }
-    end_columns_advance_lines(line == line1 ? 1 : 2);
+    end_columns_advance_lines(line == line1 ? 1 : 1 + heads_blanks(1));
   }
 }
 }  // namespace
@@ -117,7 +117,8 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     for (int k = 0; k <= n; ++k) {
       if (past_wanted_page()) break;
       turned.keep_last_years_with_total(k, n);
-      if (turned.turn_page() || k == 0) cash_flow_heads(count, m, before_tax, build_up, pv);
+      const auto heads = [&] { cash_flow_heads(count, m, before_tax, build_up, pv); };
+      if (!turned.turn_page(heads) && k == 0) heads();
       begin_table_row(2 * count + 1, m + 4, 13);
       move_to_column(m);
       write_left_cell(format_year_label(bldlist->yr + k, k).c_str(), 4);
@@ -137,7 +138,7 @@ std::int16_t cash_flow_comparison_page(std::int16_t id, std::int16_t page_index)
     }
     // The total row never stands on a page without the heads.
     const bool blank = turned.blank_over_total();
-    if (turned.turn_page()) cash_flow_heads(count, m, before_tax, build_up, pv);
+    turned.turn_page([&] { cash_flow_heads(count, m, before_tax, build_up, pv); });
     // The total row: the last year row stands two rows above it (one
     // without the blank), year 0 n + 2 rows above (n + 1).
     if (blank) advance_lines(1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,11 +65,11 @@ void dcf_column_heads(const dcf_layout& t, int rate_year) {
                           "Before-Tax", "Tax-Free", "After-Tax"};
   const char* line2[7] = {"Principal", "Apprec.", "", "Fees", "Payments", "Portion", "Payments"};
   const char* line3[7] = {bldlist->complex_bldup ? "(BUILDUP) " : " ", a.c_str(), y.c_str(), " ", " ", "", ""};
-  advance_lines(2);
+  heads_blank_lines(2);
   dcf_head_line(" ", line1, t);
   dcf_head_line(" ", line2, t);
   dcf_head_line("YR", line3, t);
-  advance_lines(1);
+  heads_blank_lines(1);
 }
 
 // The year column, then the principal column's amount (or nothing).
@@ -144,11 +145,15 @@ void dcf_widest_texts(const dcf_layout& t, const dcf_series& s, int n, std::vect
 }
 
 // A new page opens with the option's caption and the heads.
-void heads_on_new_page(const dcf_layout& t, int rate_year, turned_year_table& turned) {
-  if (turned.turn_page()) {
+std::function<void()> continued_heads(const dcf_layout& t, int rate_year) {
+  return [&t, rate_year] {
     print_option_caption(t.slot, t.left, 0);
     dcf_column_heads(t, rate_year);
-  }
+  };
+}
+
+void heads_on_new_page(const dcf_layout& t, int rate_year, turned_year_table& turned) {
+  turned.turn_page(continued_heads(t, rate_year));
 }
 
 // The rate-change lines before year i's row; returns the table lines
@@ -161,14 +166,19 @@ int write_rate_change_lines(const dcf_layout& t, const dcf_series& s, int i, tur
   if (!add_rate_change_lines(slot, i, cost, previous_estate, &lines, &cost_shown, &estate_shown, &flip, &texts))
     return 0;
   // The rate-change lines stand with their year row, under the heads of
-  // the page they are written on (an estate amount alone is one line).
-  check_lines_fit(cost_shown || flip || !estate_shown ? 3 : 2);
+  // the page they are written on (an estate amount alone is one line). A
+  // blank line over them gives way on a page of a table in the 12 points'
+  // line too short for it.
+  const bool blank = !(cost_shown || flip) && !estate_shown;
+  const int lines_with_row = cost_shown || flip || !estate_shown ? 3 : 2;
+  if (!turned.under_continued_heads())
+    check_lines_fit(turned.lines_asked(blank && turned.in_smaller_line() ? 2 : lines_with_row));
   heads_on_new_page(t, i - 1, turned);
   if (cost_shown || flip) {
     const double negated = -cost;
     year_and_principal(t, flip ? "Flip" : "", cost_shown ? &negated : nullptr, false);
     end_columns_advance_lines(1);
-  } else if (!estate_shown) {
+  } else if (blank && turned.blank_fits(true, 2)) {
     advance_lines(1);
   }
   begin_table_row(t.columns + 1, t.left + t.extra + 4, t.column);
@@ -315,8 +325,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   turned_year_table turned(year_table_font_scale(heads, figures, t.column));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table(2 + 3 + 1, n + 1, room);
-  turned.turn_page();
-  dcf_column_heads(t, 0);
+  turned.start([&] { dcf_column_heads(t, 0); }, continued_heads(t, 0));
   // Lines of the table from the year-0 row (line 0), for the spreadsheet's
   // sums.
   int line = 0, last_year_line = 0;
@@ -343,6 +352,7 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
     if (std::fabs(series_at(s.estate, i)) > 0.001) check_lines_fit(2);
     heads_on_new_page(t, i - 1, turned);
     line += write_rate_change_lines(t, s, i, turned);
+    turned.carry_heads(continued_heads(t, i - 1));
     write_year_row(t, s, i, footed);
     last_year_line = line++;
     if (std::fabs(series_at(s.estate, i)) > 0.001) {
@@ -362,10 +372,14 @@ std::int16_t detailed_cash_flow_page(std::int16_t id, std::int16_t page) {
   else
     blank = turned.blank_over_total();
   heads_on_new_page(t, n, turned);
+  blank = turned.blank_fits(blank, 1);
   write_total_row(t, s, n, line, last_year_line, income_sum, appreciation_sum, blank);
 
   const double pv = bldlist->pv_rate;
-  if (pv != 0) write_present_value_row(t, s, n, pv);
+  if (pv != 0) {
+    turned.carry_heads(continued_heads(t, n));
+    write_present_value_row(t, s, n, pv);
+  }
   advance_lines(1);
   if (turned.font() != page_scale) set_font_plain(page_scale);
   turned.end();

@@ -57,9 +57,9 @@ void heads(const um_layout& t, bool appreciation) {
       {"Payments", "Unreal.", "% Amount", "Income", " ", "Madeup", "Balance"},
       {" ", "Apprec.", " ", " ", " ", " ", " "},
   };
-  advance_lines(2);
+  heads_blank_lines(2);
   for (int r = 0; r < 4; ++r) head_row(r == 3 ? "YR" : " ", rows[r], t, appreciation);
-  advance_lines(1);
+  heads_blank_lines(1);
 }
 }  // namespace
 
@@ -133,17 +133,20 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
                                     year_table_font_scale({"Year-End", "Makeup", "Balance"}, {}, t.column - shift)));
   if (turned.font() != page_scale) set_font_plain(turned.font());
   page_helpers::start_year_table(head_lines, n, room);
-  turned.turn_page();
-  heads(t, false);
+  turned.start([&] { heads(t, false); },
+               [&] {
+                 print_option_caption(slot, t.left, 0);
+                 heads(t, false);
+               });
   double totals[6] = {};
   // The summed columns, so that their rows add up to the total row.
   page_helpers::footing_column footed[5];
   for (int j = 1; j <= n; ++j) {
     turned.keep_last_years_with_total(j, n);
-    if (turned.turn_page()) {
+    turned.turn_page([&] {
       print_option_caption(slot, t.left, 0);
       heads(t, false);
-    }
+    });
     double v[6];
     values_of(j, v);
     begin_table_row(7, t.left + t.extra + 4, t.column);
@@ -157,10 +160,10 @@ std::int16_t makeup_analysis_page(std::int16_t id, std::int16_t page) {
   }
   // The total row never stands on a page without the heads.
   const bool blank = turned.blank_over_total();
-  if (turned.turn_page()) {
+  turned.turn_page([&] {
     print_option_caption(slot, t.left, 0);
     heads(t, false);
-  }
+  });
   // The total row: sums of the n year rows (the last two rows above it,
   // the last one without the blank); the balance is the last year's.
   if (blank) advance_lines(1);

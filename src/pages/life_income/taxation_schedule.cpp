@@ -81,7 +81,7 @@ const char* const line2[TS_COLUMNS] = {"Payments", "Income", "Tier",    "Dividen
 
 void heads(int y, const ts_layout& t) {
   std::string texts[TS_COLUMNS];
-  advance_lines(2);
+  heads_blank_lines(2);
   for (int k = 0; k < TS_COLUMNS; ++k) texts[k] = line1[k];
   head_row(" ", texts, t);
   for (int k = 0; k < TS_COLUMNS; ++k) texts[k] = line2[k];
@@ -91,7 +91,7 @@ void heads(int y, const ts_layout& t) {
   texts[QUALIFIED] = texts[CAPITAL] = rate_text(ben_gain_tax_rate_of_year(y));
   texts[GST] = rate_text(top_marginal_rate(bldlist->yr));
   head_row("YR", texts, t);
-  advance_lines(1);
+  heads_blank_lines(1);
 }
 }  // namespace
 
@@ -163,8 +163,11 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   turned_year_table turned(year_table_font_scale(head_texts, widest, t.column, true));
   set_font_plain(turned.font());
   page_helpers::start_year_table(2 + 3 + 1, n, room);
-  turned.turn_page();
-  heads(0, t);
+  turned.start([&] { heads(0, t); },
+               [&] {
+                 print_option_caption(slot, t.left, 0);
+                 heads(0, t);
+               });
   // Lines of the table from the first year row (line 0), so that each sum
   // of the total row covers every year row, rate-change rows or not.
   int line = 0;
@@ -181,11 +184,12 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
     const int last_lines = pv != 0 ? 5 : 3;
     turned.keep_last_years_with_total(j, n, last_lines,
                                       pv == 0 || most_rows == 0 || most_rows > turned.lines_asked(last_lines));
-    if (turned.turn_page()) {
+    if (turned.turn_page([&] {
+          print_option_caption(slot, t.left, 0);
+          heads(j - 1, t);
+        })) {
       most_rows = std::max(most_rows, rows_here);
       rows_here = 0;
-      print_option_caption(slot, t.left, 0);
-      heads(j - 1, t);
     }
     ++rows_here;
     const double ordinary = ben_income_tax_rate_of_year(j), gain = ben_gain_tax_rate_of_year(j);
@@ -210,10 +214,10 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   // The total row never stands on a page without the heads, nor without
   // the present values under it.
   const bool blank = turned.blank_over_total(pv != 0 ? 4 : 2);
-  if (turned.turn_page()) {
+  turned.turn_page([&] {
     print_option_caption(slot, t.left, 0);
     heads(n, t);
-  }
+  });
   const int gap = blank ? 1 : 0;
   if (blank) advance_lines(1);
   line += gap;
@@ -239,7 +243,10 @@ std::int16_t taxation_schedule_page(std::int16_t id, std::int16_t page) {
   if (pv != 0) {
     // The blank lines over them give way where the page holds only their two.
     end_columns_advance_lines(lines_fit(turned.lines_asked(4)) ? 2 : lines_fit(turned.lines_asked(3)) ? 1 : 0);
-    turned.turn_page();
+    turned.carry_heads([&] {
+      print_option_caption(slot, t.left, 0);
+      heads(n, t);
+    });
     begin_table_row(t.values + 1, t.left + 4, t.column);
     move_to_column(t.left);
     write_left_cell("PV", t.extra + 4);
