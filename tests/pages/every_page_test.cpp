@@ -5028,9 +5028,10 @@ TEST(EveryPageYearTables, KeepThePresentValuesWithTheTotal) {
 // Income's Summary of Benefits, Principal and Income Projection graphs at 20
 // points, its Summary of Benefits at 16 under a lowered top; the Deductions
 // and Benefits and Costs and Returns graphs at 20 points). Such a graph goes
-// on to the next page under its title: every upright graph drawn has a plot
-// half an inch high or more, and a page of assumptions alone is followed by
-// its graph's page.
+// on to the next page under its title, and notes that leave it too little
+// room there go on to the page after it: every upright graph drawn has a
+// plot half an inch high or more, and a page of assumptions alone is
+// followed by its graph's page, a page of notes alone follows it.
 TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   struct graph_case {
@@ -5045,6 +5046,10 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
       // trusts under four lines of assumptions.
       {"annuity_california", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1"},
       {"returns_trusts", "VLM_PROBE_FONT_SIZE=200"},
+      // Options failing their tests: eight lines of notes under the graph
+      // left it a few pixels even on a page of its own; they go on to the
+      // page after it.
+      {"every_page_failing_six", "VLM_PROBE_FONT_SIZE=200"},
   };
   for (const graph_case& t : cases) {
     const std::string name =
@@ -5060,9 +5065,14 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
       const int high = plot_height(p);
       if (high == 0) {
         ++moved;
-        const bool followed = at + 1 < pages.size() && pages[at + 1].title == p.title &&
-                              pages[at + 1].index == p.index + 1 && plot_height(pages[at + 1]) > 0;
-        EXPECT_TRUE(followed) << name << ": " << p.name() << " holds no graph, nor does the page after it";
+        // The page its graph went on to, or the page of the notes that
+        // went on after it.
+        const auto graph_page = [&](std::size_t k, int index) {
+          return k < pages.size() && pages[k].title == p.title && pages[k].orientation == 'p' &&
+                 pages[k].index == index && plot_height(pages[k]) > 0;
+        };
+        const bool beside = graph_page(at + 1, p.index + 1) || (at > 0 && graph_page(at - 1, p.index - 1));
+        EXPECT_TRUE(beside) << name << ": " << p.name() << " holds no graph, nor does a page beside it";
         continue;
       }
       ++graphs;

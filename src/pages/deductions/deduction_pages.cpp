@@ -694,17 +694,26 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
       if (portrait) {
         if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
         // A graph that the lives and a large font leave too little room
-        // goes on to the next page, under its title.
+        // goes on to the next page, under its title; notes that leave it too
+        // little room there too (an option failing its tests) go on to the
+        // page after it.
+        bool notes_after = false;
         if (!upright_graph_room_readable(upright_graph_bottom(notes), notes)) {
           break_before_next_text();
           take_page_break();
+          notes_after = !upright_graph_room_readable(upright_graph_bottom(notes), notes);
         }
         // The count needs only the pages: the graph never turns one.
         if (!counting_pass) {
-          const upright_graph_fit fit(upright_graph_bottom(notes), left, notes);
+          const std::function<void()> under = notes_after ? std::function<void()>() : notes;
+          const upright_graph_fit fit(upright_graph_bottom(under), left, under);
           plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
                          percent ? 1 : 0, page_id);
           if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+        }
+        if (notes_after) {
+          break_before_next_text();
+          take_page_break();
         }
       }
       notes();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1504,16 +1505,24 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
       advance_lines(2);
       if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return stop_page();
       // A graph that long assumptions in a large font leave too little room
-      // goes on to the next page, under its title.
+      // goes on to the next page, under its title; notes that leave it too
+      // little room there too go on to the page after it.
+      bool notes_after = false;
       if (!upright_graph_room_readable(upright_graph_bottom(notes), notes)) {
         break_before_next_text();
         take_page_break();
+        notes_after = !upright_graph_room_readable(upright_graph_bottom(notes), notes);
       }
       // The count needs only the pages: the graph never turns one.
       if (!counting_pass) {
-        const upright_graph_fit fit(upright_graph_bottom(notes), p.left, notes);
+        const std::function<void()> under = notes_after ? std::function<void()>() : notes;
+        const upright_graph_fit fit(upright_graph_bottom(under), p.left, under);
         plot();
         if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
+      }
+      if (notes_after) {
+        break_before_next_text();
+        take_page_break();
       }
     }
     notes();
