@@ -116,6 +116,15 @@ class graph_room {
   graph_room& operator=(const graph_room&) = delete;
 };
 bool in_graph_room();
+// How many lines of the charts' additional top margin a turned graph's page
+// keeps over `heading`, under which its graph is drawn down to a line over
+// the footer: all of them where the graph keeps a readable height there (the
+// inch and a half an upright graph keeps, grown with a presentation font
+// larger than 12 points, or the graph's own height where that is less);
+// else as few as give it that, or none. The page then stands higher, as a
+// margin of more lines than a third of the page's gives way to what the
+// page is for. `heading` is run writing nothing to measure it.
+int turned_graph_top_lines(const std::function<void()>& heading);
 // For its lifetime, an upright graph drawn at the pen is fitted with the
 // lines `below` writes under it (its notes) above `bottom` (device units),
 // and inside the paper's sides from a left margin of `margin` columns: a

@@ -43,6 +43,21 @@ graph_room::~graph_room() {
 
 bool in_graph_room() { return graph_room_width_twips > 0; }
 
+int turned_graph_top_lines(const std::function<void()>& heading) {
+  const int lines = top_lines_with_offset(0);
+  const double per_inch_y = measure_logpixels_y() * zoom;
+  if (is_portrait() || lines <= 0 || per_inch_y <= 0) return lines;
+  // The upright page's font: a turned graph's own is larger by the turned
+  // pages' scale, which its letterhead does not take.
+  const double readable =
+      std::min(page_height_twips() / 1440.0, 1.5 * std::max(1.0, windows_config->base_font_size / 120.0));
+  for (int kept = lines; kept > 0; --kept) {
+    const top_margin_kept top(kept);
+    if ((page_footer_top() - line_height - pos_y - pen_travel(heading)) / per_inch_y >= readable) return kept;
+  }
+  return 0;
+}
+
 upright_graph_fit::upright_graph_fit(double bottom, int margin, const std::function<void()>& below) {
   if (!is_portrait() || in_graph_room() || full_page_diagram) return;
   const double per_inch_x = measure_logpixels_x() * zoom, per_inch_y = measure_logpixels_y() * zoom;

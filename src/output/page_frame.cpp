@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <set>
 #include <utility>
@@ -339,12 +340,23 @@ int file_left_margin(int margin) {
   return std::max(0, file_output ? margin + config_header->left_margin_offset : margin);
 }
 
+namespace {
+// The most of the heading offset the pages drawn take (top_margin_kept).
+int top_margin_most = std::numeric_limits<int>::max();
+}  // namespace
+
 // The additional top margin takes at most a third of the page's lines: a
 // larger one (up to 100 lines may be set) pushed the heading past the page's
 // foot, leaving no room for what the page is for.
 int top_lines_with_offset(int n) {
-  return std::clamp(n + config_header->top_margin_offset, 0, std::max(n, lines_per_page / 3));
+  const int offset = std::min<int>(config_header->top_margin_offset, top_margin_most);
+  return std::clamp(n + offset, 0, std::max(n, lines_per_page / 3));
 }
+
+top_margin_kept::top_margin_kept(int lines) : kept_(top_margin_most) {
+  top_margin_most = std::min(top_margin_most, lines);
+}
+top_margin_kept::~top_margin_kept() { top_margin_most = kept_; }
 
 double letterhead_line() {
   // Spaced as the page metrics space the lines: by the size of the

@@ -24,6 +24,18 @@ int left_margin_with_offset(int margin);
 int file_left_margin(int margin);
 // n plus the configured heading offset, at least 0.
 int top_lines_with_offset(int n);
+// For its lifetime, the configured heading offset counts no more than
+// `lines` lines (a turned graph's page gives up what its graph needs of it).
+class top_margin_kept {
+ public:
+  explicit top_margin_kept(int lines);
+  ~top_margin_kept();
+  top_margin_kept(const top_margin_kept&) = delete;
+  top_margin_kept& operator=(const top_margin_kept&) = delete;
+
+ private:
+  int kept_;
+};
 // What one line of the charts' additional top margin measures on the pages
 // of the orientation (output units): a line of the presentation font at
 // the orientation's chart size, whatever font and spacing the page itself

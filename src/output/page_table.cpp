@@ -632,6 +632,8 @@ std::int16_t count_deduction_pages(std::int16_t page_id) {
 
 std::int16_t count_deduction_graph_pages(std::int16_t page_id) {
   if (income_interest_conflict(page_id)) return 0;
+  // An upright graph may go on to a second page under its group's lives.
+  if (is_portrait()) return count_per_part(page_id, option_groups());
   return split_in_landscape(option_groups());
 }
 
@@ -696,7 +698,8 @@ std::int16_t count_return_pages(std::int16_t page_id) {
     check_message(text);
     return 0;
   }
-  if (page_id <= PAGE_ID_RETURN_ON_PAYMENTS) return count_per_part(page_id, option_groups());
+  // An upright graph may go on to a second page under its assumptions.
+  if (page_id <= PAGE_ID_RETURN_ON_PAYMENTS || is_portrait()) return count_per_part(page_id, option_groups());
   return split_in_landscape(option_groups());
 }
 

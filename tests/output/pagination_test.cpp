@@ -462,12 +462,13 @@ TEST_F(Pagination, AFullDiskSaysSo) {
 }
 
 TEST_F(Pagination, ChecksCountFromTheOptions) {
-  // Four options give two deduction bar graphs; in landscape with
-  // assumption pages four.
+  // Four options give two deduction bar graphs: upright each counted as
+  // the pages its run draws (a graph may go on to a page of its own; the
+  // rows here take three), turned one page each, with assumption pages two.
   register_page_producer(8, rows_page);
   optlist->num_options = 4;
   for (int j = 0; j < 4; ++j) optlist->optchar[j] = 't';
-  EXPECT_EQ(page_check_pages(8), 2);
+  EXPECT_EQ(page_check_pages(8), 6);
   config_header->print_assumption_pages = 1;
   set_portrait(0);
   EXPECT_EQ(page_check_pages(8), 4);

@@ -1694,7 +1694,16 @@ int letterhead_top(const page& p) {
 const drawn* heading_rule(const page& p) {
   const drawn* highest = highest_rule(p);
   const int top = letterhead_top(p);
-  return highest != nullptr && highest->at.top >= top && highest->at.top < top + quarter_inch ? highest : nullptr;
+  if (highest == nullptr) return nullptr;
+  if (highest->at.top >= top && highest->at.top < top + quarter_inch) return highest;
+  // A turned graph's page gives up what its graph needs of the margin: its
+  // letterhead stands higher by whole lines of it, up to the page's top.
+  if (p.orientation != 'l' || p.kind != 3 || p.line <= 0) return nullptr;
+  for (int given = 1; top - given * p.line > p.area.top - p.line / 2; ++given) {
+    const int raised = top - static_cast<int>(given * p.line);
+    if (highest->at.top >= raised && highest->at.top < raised + quarter_inch) return highest;
+  }
+  return nullptr;
 }
 
 // What a page without its heading rule in place shows instead.
@@ -2454,10 +2463,11 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
     for (const std::string& through : rules_through_texts(p)) fault(p, "rule over text", through);
   for (const page& p : pages)
     for (const std::string& parted : present_values_parted(p)) fault(p, "result alone", parted);
-  // An upright graph under long assumptions keeps a plot half an inch high
-  // or more, or goes on to the next page.
+  // A graph keeps a plot half an inch high or more: upright under long
+  // assumptions it goes on to the next page, turned under a lowered top its
+  // letterhead stands higher.
   for (const page& p : pages)
-    if (const int high = plot_height(p); p.orientation == 'p' && p.kind == 3 && high > 0 && high < 48)
+    if (const int high = plot_height(p); p.kind == 3 && high > 0 && high < 48)
       fault(p, "squeezed graph", "draws its plot " + std::to_string(high) + " px high");
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
@@ -5193,13 +5203,15 @@ TEST(EveryPageYearTables, KeepThePresentValuesWithTheTotal) {
   }
 }
 
-// Upright Life Income and Lead Trust graphs under long assumptions in a
-// large font kept an inch of room, most of it their words', and drew their
-// plot a few pixels high (the Summary of Benefits, Principal and Income
-// Projection graphs at 20 points; the Summary of Benefits at 16 under a
-// lowered top). Such a graph goes on to the next page under its title: every
-// upright graph drawn has a plot half an inch high or more, and a page of
-// assumptions alone is followed by its graph's page.
+// Upright graphs under long assumptions in a large font kept an inch of
+// room, most of it their words', and drew their plot a few pixels high (Life
+// Income's Summary of Benefits, Principal and Income Projection graphs at 20
+// points, its Summary of Benefits at 16 under a lowered top; the Deductions
+// and Benefits and Costs and Returns graphs at 20 points). Such a graph goes
+// on to the next page under its title, and notes that leave it too little
+// room there go on to the page after it: every upright graph drawn has a
+// plot half an inch high or more, and a page of assumptions alone is
+// followed by its graph's page, a page of notes alone follows it.
 TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   struct graph_case {
@@ -5210,13 +5222,21 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
       {"estate_single", "VLM_PROBE_FONT_SIZE=200"},
       {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2"},
       {"estate_married", "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=3"},
+      // The deductions of a gift annuity, and Costs and Returns of two
+      // trusts under four lines of assumptions.
+      {"annuity_california", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1"},
+      {"returns_trusts", "VLM_PROBE_FONT_SIZE=200"},
+      // Options failing their tests: eight lines of notes under the graph
+      // left it a few pixels even on a page of its own; they go on to the
+      // page after it.
+      {"every_page_failing_six", "VLM_PROBE_FONT_SIZE=200"},
   };
   for (const graph_case& t : cases) {
     const std::string name =
         std::string("GraphsUnderLongAssumptions_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c =
-        boxed_case(name, t.file, t.settings,
-                   "Summary of Benefits Bar Graph|Principal Projection|Income Projection|Charitable Payout");
+    const layout_case c = boxed_case(name, t.file, t.settings,
+                                     "Summary of Benefits Bar Graph|Principal Projection|Income Projection|Charitable "
+                                     "Payout|Dollar Deductions|Percentage Deductions|Return Based|Cost Reduced");
     const std::vector<page>& pages = pages_of(c);
     int graphs = 0, moved = 0;
     for (std::size_t at = 0; at < pages.size(); ++at) {
@@ -5225,9 +5245,14 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
       const int high = plot_height(p);
       if (high == 0) {
         ++moved;
-        const bool followed = at + 1 < pages.size() && pages[at + 1].title == p.title &&
-                              pages[at + 1].index == p.index + 1 && plot_height(pages[at + 1]) > 0;
-        EXPECT_TRUE(followed) << name << ": " << p.name() << " holds no graph, nor does the page after it";
+        // The page its graph went on to, or the page of the notes that
+        // went on after it.
+        const auto graph_page = [&](std::size_t k, int index) {
+          return k < pages.size() && pages[k].title == p.title && pages[k].orientation == 'p' &&
+                 pages[k].index == index && plot_height(pages[k]) > 0;
+        };
+        const bool beside = graph_page(at + 1, p.index + 1) || (at > 0 && graph_page(at - 1, p.index - 1));
+        EXPECT_TRUE(beside) << name << ": " << p.name() << " holds no graph, nor does a page beside it";
         continue;
       }
       ++graphs;
@@ -5235,6 +5260,31 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
     }
     EXPECT_GT(graphs, 0) << name << ": upright graphs laid out";
     EXPECT_GT(moved, 0) << name << ": graphs gone on to a page of their own";
+  }
+}
+
+// Turned graphs at 20 points stand alone on their page under the letterhead
+// and over the footer, which leave them a little over two inches: a top
+// lowered by a few lines took most of it, and the plot was drawn 10 to 40
+// px high. The turned graph's page gives up the margin its graph needs:
+// every graph of each program keeps a plot half an inch high, under its
+// letterhead, standing higher by the lines given up.
+TEST(EveryPageGraphs, TurnedKeepAReadableHeightUnderALoweredTop) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const char* const files[] = {"annuity_california", "returns_trusts", "estate_single", "diagram_lead_0"};
+  for (const char* file : files) {
+    const std::string name = std::string("TurnedGraphsUnderALoweredTop_") + file;
+    const layout_case c = boxed_case(name, file, "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3",
+                                     "Summary of Benefits Bar Graph|Principal Projection|Income Projection|Charitable "
+                                     "Payout|Dollar Deductions|Percentage Deductions|Return Based|Cost Reduced");
+    int graphs = 0;
+    for (const page& p : pages_of(c)) {
+      if (p.orientation != 'l' || p.kind != 3) continue;
+      ++graphs;
+      EXPECT_GE(plot_height(p), 48) << name << ": " << p.name() << " draws its plot " << plot_height(p) << " px high";
+      EXPECT_NE(heading_rule(p), nullptr) << name << ": " << p.name() << " " << missing_letterhead(p);
+    }
+    EXPECT_GE(graphs, 2) << name << ": turned graphs laid out";
   }
 }
 

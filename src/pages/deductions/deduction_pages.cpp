@@ -640,12 +640,14 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
   for (int i = 0; i < options; ++i)
     values[i] = deduction_value(optlist->charity_frac[i], i, page_id, percent ? 100 : new60list->principal[i]);
 
-  // Each graph page is produced on its own: the page index picks the group.
+  // The page index picks the group: upright, from the pages each group was
+  // counted (its graph may go on to a second page, below); turned, each
+  // graph page is produced on its own.
   auto_page_breaks = 1;
-  if (!counting_pass) page_counter = wanted_page = 1;
   const bool portrait = is_portrait() != 0;
   const bool assumption_pages = !portrait && config_header->print_assumption_pages;
-  const int group = assumption_pages ? page_index / 2 : page_index;
+  if (!portrait && !counting_pass) page_counter = wanted_page = 1;
+  const int group = portrait ? select_page_option(page_id, page_index) : assumption_pages ? page_index / 2 : page_index;
   const int first = 3 * group;
   const int last = std::min(first + 3, options) - 1;
   if (last < first) {
@@ -691,10 +693,28 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
       };
       if (portrait) {
         if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;
-        const upright_graph_fit fit(upright_graph_bottom(notes), left, notes);
-        plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
-                       percent ? 1 : 0, page_id);
-        if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+        // A graph that the lives and a large font leave too little room
+        // goes on to the next page, under its title; notes that leave it too
+        // little room there too (an option failing its tests) go on to the
+        // page after it.
+        bool notes_after = false;
+        if (!upright_graph_room_readable(upright_graph_bottom(notes), notes)) {
+          break_before_next_text();
+          take_page_break();
+          notes_after = !upright_graph_room_readable(upright_graph_bottom(notes), notes);
+        }
+        // The count needs only the pages: the graph never turns one.
+        if (!counting_pass) {
+          const std::function<void()> under = notes_after ? std::function<void()>() : notes;
+          const upright_graph_fit fit(upright_graph_bottom(under), left, under);
+          plot_bar_chart(nullptr, labels, series, nullptr, values, nullptr, nullptr, 1, first, last + 1, options,
+                         percent ? 1 : 0, page_id);
+          if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+        }
+        if (notes_after) {
+          break_before_next_text();
+          take_page_break();
+        }
       }
       notes();
       draw_page_footer(totlist, rate_flag, mortality, left, width, 0);
@@ -708,8 +728,14 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
   // The landscape graph page: the heading, the graph down to the footer and
   // the footer, the page's width wide.
   const int wide = turned_page_columns(left, width);
-  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0), left,
-                    wide, 0);
+  const auto heading = [&] {
+    draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, title.c_str(), 0, 0, top_lines_with_offset(0),
+                      left, wide, 0);
+  };
+  {
+    const top_margin_kept top(turned_graph_top_lines(heading));
+    heading();
+  }
   set_footer_params(totlist, rate_flag, mortality, left, wide, 0);
   {
     const graph_room room(page_footer_top() - line_height, wide);

@@ -128,10 +128,16 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
   // The landscape graph page: the heading, the graph down to the footer and
   // the footer, the page's width wide.
   const int wide = turned_page_columns(m, w);
-  if (parts.heading) parts.heading(wide);
   // A heading ending in a line of its own left open ("(Present Value)")
   // leaves the pen after it: the graph starts on the next line at the margin.
-  if (pos_x != left_origin) advance_lines(1);
+  const auto heading = [&] {
+    if (parts.heading) parts.heading(wide);
+    if (pos_x != left_origin) advance_lines(1);
+  };
+  {
+    const top_margin_kept top(turned_graph_top_lines(heading));
+    heading();
+  }
   set_footer_params(totlist, parts.term_flag, parts.lives, m, wide, 2);
   if (parts.graph) {
     const graph_room room(page_footer_top() - line_height, wide);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1454,12 +1455,14 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
   return_figures f;
   compute_return_figures(kind, 1, f);
 
-  // Each graph page is produced on its own: the page index picks the group.
+  // The page index picks the group: upright, from the pages each group was
+  // counted (its graph may go on to a second page, below); turned, each
+  // graph page is produced on its own.
   auto_page_breaks = 1;
-  if (!counting_pass) page_counter = wanted_page = 1;
   const bool portrait = is_portrait() != 0;
   const bool assumption_pages = !portrait && config_header->print_assumption_pages;
-  const int group = assumption_pages ? page_index / 2 : page_index;
+  if (!portrait && !counting_pass) page_counter = wanted_page = 1;
+  const int group = portrait ? select_page_option(page_id, page_index) : assumption_pages ? page_index / 2 : page_index;
   page_layout p;
   p.kind = kind;
   p.first = 3 * group;
@@ -1501,9 +1504,26 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
     if (portrait) {
       advance_lines(2);
       if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return stop_page();
-      const upright_graph_fit fit(upright_graph_bottom(notes), p.left, notes);
-      plot();
-      if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
+      // A graph that long assumptions in a large font leave too little room
+      // goes on to the next page, under its title; notes that leave it too
+      // little room there too go on to the page after it.
+      bool notes_after = false;
+      if (!upright_graph_room_readable(upright_graph_bottom(notes), notes)) {
+        break_before_next_text();
+        take_page_break();
+        notes_after = !upright_graph_room_readable(upright_graph_bottom(notes), notes);
+      }
+      // The count needs only the pages: the graph never turns one.
+      if (!counting_pass) {
+        const std::function<void()> under = notes_after ? std::function<void()>() : notes;
+        const upright_graph_fit fit(upright_graph_bottom(under), p.left, under);
+        plot();
+        if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return stop_page();
+      }
+      if (notes_after) {
+        break_before_next_text();
+        take_page_break();
+      }
     }
     notes();
     draw_page_footer(totlist, term_flag, lives, p.left, p.width, 0);
@@ -1514,8 +1534,14 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
   // The landscape graph page: the heading, the chart down to the footer and
   // the footer, the page's width wide.
   const int wide = turned_page_columns(p.left, p.width);
-  draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, return_page_title(p.kind), 0, 0,
-                    top_lines_with_offset(0), p.left, wide, 0);
+  const auto heading = [&] {
+    draw_page_heading(totlist->head_save, totlist->prog_num, nullptr, return_page_title(p.kind), 0, 0,
+                      top_lines_with_offset(0), p.left, wide, 0);
+  };
+  {
+    const top_margin_kept top(turned_graph_top_lines(heading));
+    heading();
+  }
   set_footer_params(totlist, term_flag, lives, p.left, wide, 0);
   {
     const graph_room room(page_footer_top() - line_height, wide);
