@@ -372,19 +372,25 @@ int MSWord::line_twips_of(std::int16_t points) const {
   return points > 0 && base > 0 ? std::max(1, static_cast<int>(std::lround(base_twips * points / base))) : 0;
 }
 
-std::int16_t MSWord::ShortRuleLine(double share) {
-  rule_line_share_ = rule_twips_ > 0 ? share : 0;
+std::int16_t MSWord::ShortBlankLine(double share) {
+  short_line_share_ = share;
   return 1;
 }
 
 std::int16_t MSWord::NextLine() {
-  const double rule_share = std::exchange(rule_line_share_, 0);
-  if (runs_.empty() && rule_share > 0 && !picture_line_ && blank_lines_ == 0 && earlier_blanks_.empty()) {
-    // The blank line under a rule: what the rule's paragraphs leave of the
-    // program's shortened line.
-    const int line = line_twips_of(size_ != 0 ? size_ : last_size_);
-    exact_line_twips_ = std::max(1, static_cast<int>(std::lround(line * rule_share)) - rule_twips_);
-    const bool ok = one_blank_paragraph(size_ != 0 ? size_ : last_size_, false);
+  const double share = std::exchange(short_line_share_, 0);
+  const int rule = std::exchange(rule_twips_, 0);
+  if (runs_.empty() && share > 0 && !picture_line_) {
+    // A short blank line: a paragraph of its own, after the blank lines
+    // waiting, as high as what a rule just written leaves of the share.
+    const std::int16_t points = size_ != 0 ? size_ : last_size_;
+    bool ok = write_earlier_blanks();
+    if (ok && blank_lines_ > 0) {
+      --blank_lines_;
+      ok = one_blank_paragraph(blank_points_ > 0 ? blank_points_ : points, false);
+    }
+    exact_line_twips_ = std::max(1, static_cast<int>(std::lround(line_twips_of(points) * share)) - rule);
+    ok = ok && one_blank_paragraph(points, false);
     exact_line_twips_ = 0;
     left_ = first_ = 0;
     return result(ok);
@@ -475,7 +481,8 @@ std::int16_t MSWord::PageBreak() {
   // the next one, where the program's page has no room for them.
   blank_lines_ = 0;
   earlier_blanks_.clear();
-  rule_line_share_ = 0;
+  short_line_share_ = 0;
+  rule_twips_ = 0;
   // A page with nothing on it is no page of the program's: a second break
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
@@ -558,7 +565,7 @@ std::int16_t MSWord::InsertRule(std::int16_t style, std::int16_t, std::int16_t, 
   }
   const std::int16_t kind = rule_kind_;
   rule_twips_ = 0;
-  rule_line_share_ = 0;
+  short_line_share_ = 0;
   auto rule = [&](std::int16_t k, bool shaded) {
     rule_kind_ = k;
     const bool done = one_blank_paragraph(0, shaded);

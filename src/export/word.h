@@ -38,7 +38,7 @@ class MSWord : public FileFormat {
   std::int16_t SetMargins(float left, float right, float top, float bottom) override;
   std::int16_t SetChartName(const char*) override { return 1; }
   std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) override;
-  std::int16_t ShortRuleLine(double share) override;
+  std::int16_t ShortBlankLine(double share) override;
   std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
   std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {
     return 1;
@@ -155,10 +155,10 @@ class MSWord : public FileFormat {
   std::vector<std::pair<std::int16_t, int>> earlier_blanks_;
   // Set while the paragraph that holds a picture is written.
   bool picture_paragraph_ = false;
-  // The height of the last rule's paragraphs (twips), and the share of a
-  // line that the blank line under it takes with them (0: a full line).
+  // The height of the rule's paragraphs just written (twips), and the share
+  // of a line that the next blank line takes (0: a full line).
   int rule_twips_ = 0;
-  double rule_line_share_ = 0;
+  double short_line_share_ = 0;
   // An exact height (twips) for the paragraph being written, 0: its font's.
   int exact_line_twips_ = 0;
   // A picture ends the text written: the program's next line ends its line.

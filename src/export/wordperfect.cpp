@@ -522,14 +522,15 @@ void WPWin::after_line() {
   wrap_ = 0;
 }
 
-std::int16_t WPWin::ShortRuleLine(double share) {
-  rule_line_share_ = rule_points_ > 0 ? share : 0;
+std::int16_t WPWin::ShortBlankLine(double share) {
+  short_line_share_ = share;
   return 1;
 }
 
 std::int16_t WPWin::NextLine() {
   if (!open_) return 0;
-  const double rule_share = std::exchange(rule_line_share_, 0);
+  const double share = std::exchange(short_line_share_, 0);
+  const double rule = std::exchange(rule_points_, 0);
   try {
     // A wrapped paragraph of a hanging indent ends where the next line's
     // text begins: without it, the next note runs on in it.
@@ -611,11 +612,11 @@ std::int16_t WPWin::NextLine() {
       first_ = std::max(first_, floor);
       margin_codes(0);
       style_codes(requested_);
-      if (rule_share > 0 && font_set_ && requested_.size > 0) {
-        // The blank line under a rule, in the size whose line is what the
-        // rule's bar leaves of the program's shortened line (a reader sets
-        // a line by its size); the next text brings its own size back.
-        const double points = std::max(1.0, requested_.size * rule_share - rule_points_);
+      if (share > 0 && font_set_ && requested_.size > 0) {
+        // A short blank line, in the size whose line is what a rule's bar
+        // just written leaves of the share (a reader sets a line by its
+        // size); the next text brings its own size back.
+        const double points = std::max(1.0, requested_.size * share - rule);
         size_code_fiftieths(static_cast<unsigned>(std::lround(points * 50)));
         written_.size = 0;
       }
@@ -639,7 +640,8 @@ std::int16_t WPWin::NextLine() {
 
 std::int16_t WPWin::PageBreak() {
   if (!open_) return 0;
-  rule_line_share_ = 0;
+  short_line_share_ = 0;
+  rule_points_ = 0;
   // A page with no text on it is no page of the program's: a second break
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
@@ -681,7 +683,7 @@ std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::in
     // thick one), as in the other documents; the next text brings its own
     // size back.
     rule_points_ = height / 20.0;
-    rule_line_share_ = 0;
+    short_line_share_ = 0;
     if (font_set_) {
       written_.size = style == 2 ? 6 : 1;
       size_code(written_.size);

@@ -604,7 +604,7 @@ void draw_rule(char ch, int c, int n, int lines) {
   // would push the document's lines a half line further down than the
   // program's (a full page's last lines into its footer).
   const auto rule_line = [&](double raised) {
-    if (document != nullptr && line_height > 0) document->ShortRuleLine((line_height - raised) / line_height);
+    if (document != nullptr && line_height > 0) document->ShortBlankLine((line_height - raised) / line_height);
   };
   if (ch == '-' || ch == '_') {
     const double raised = count_pixels_to_device(std::trunc(layout_text_height() / 2));
