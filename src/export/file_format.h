@@ -98,6 +98,12 @@ class FileFormat {
   virtual std::int16_t KeepColumns(bool) { return 1; }
   // A border above the paragraph: style 2 double, else single.
   virtual std::int16_t TopBorder(std::int16_t) { return 1; }
+  // The next line, a blank one, is only `share` of a line of the current
+  // size high, a rule written just before it included: the program's pen
+  // went back up into the line above to draw the rule between two lines, or
+  // goes less than a line on to the footer's top. A text line in its place
+  // keeps its height.
+  virtual std::int16_t ShortBlankLine(double) { return 1; }
   // A label left and its value right on one row of their own.
   virtual std::int16_t AddLabelValueRow(const char*, const char*) { return 1; }
 

@@ -623,12 +623,20 @@ std::int16_t RtfFormat::AddText(const char* text, int, std::int16_t) {
 
 std::int16_t RtfFormat::PageBreak() {
   settle_waiting(stream_);
+  short_line_share_ = 0;
   rtf_page_break(stream_);
   return 1;
 }
 
 std::int16_t RtfFormat::NextLine() {
   settle_waiting(stream_);
+  if (short_line_share_ > 0 && !paragraph.has_text && writing()) {
+    // The blank line that carries a rule as its top border: what the
+    // program's pen left of the line, the border within it.
+    const double line = export_document_line_twips(margin_top / 1440.0, margin_bottom / 1440.0);
+    put_format(stream_, "\\sl-%d\\slmult0 ", std::max(1, static_cast<int>(std::lround(line * short_line_share_))));
+  }
+  short_line_share_ = 0;
   rtf_paragraph_end(stream_);
   return 1;
 }
@@ -778,6 +786,11 @@ std::int16_t RtfFormat::KeepColumns(bool keep) {
 std::int16_t RtfFormat::TopBorder(std::int16_t style) {
   settle_waiting(stream_);
   rtf_top_border(stream_, style);
+  return 1;
+}
+
+std::int16_t RtfFormat::ShortBlankLine(double share) {
+  short_line_share_ = share;
   return 1;
 }
 

@@ -132,12 +132,15 @@ class RtfFormat : public FileFormat {
   std::int16_t ResumeColumns() override;
   std::int16_t KeepColumns(bool keep) override;
   std::int16_t TopBorder(std::int16_t style) override;
+  std::int16_t ShortBlankLine(double share) override;
   std::int16_t AddLabelValueRow(const char* label, const char* value) override;
   // Each page starts on a line of its own in the file.
   std::int16_t BeginPage() override;
 
  private:
   std::FILE* stream_;
+  // The share of a line the blank line under a rule takes (0: a full line).
+  double short_line_share_ = 0;
 };
 
 // The RTF writer over the stream, none without one. It stays the same writer

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "config/config.h"
 #include "export/document_text.h"
@@ -243,9 +244,7 @@ bool MSWord::write_paragraph(bool shading) {
   if (!picture_paragraph_) {
     std::int16_t points = 0;
     for (const run& r : runs_) points = std::max(points, run_points(r));
-    const double base = export_base_font_size() / 10.0;
-    const double base_twips = export_document_line_twips(margin_top_, margin_bottom_);
-    if (points > 0 && base > 0) line_twips = std::max(1, static_cast<int>(std::lround(base_twips * points / base)));
+    line_twips = exact_line_twips_ > 0 ? exact_line_twips_ : line_twips_of(points);
   }
 
   const run& first = runs_.front();
@@ -367,7 +366,35 @@ bool MSWord::write_paragraph(bool shading) {
   return write(text);
 }
 
+int MSWord::line_twips_of(std::int16_t points) const {
+  const double base = export_base_font_size() / 10.0;
+  const double base_twips = export_document_line_twips(margin_top_, margin_bottom_);
+  return points > 0 && base > 0 ? std::max(1, static_cast<int>(std::lround(base_twips * points / base))) : 0;
+}
+
+std::int16_t MSWord::ShortBlankLine(double share) {
+  short_line_share_ = share;
+  return 1;
+}
+
 std::int16_t MSWord::NextLine() {
+  const double share = std::exchange(short_line_share_, 0);
+  const int rule = std::exchange(rule_twips_, 0);
+  if (runs_.empty() && share > 0 && !picture_line_) {
+    // A short blank line: a paragraph of its own, after the blank lines
+    // waiting, as high as what a rule just written leaves of the share.
+    const std::int16_t points = size_ != 0 ? size_ : last_size_;
+    bool ok = write_earlier_blanks();
+    if (ok && blank_lines_ > 0) {
+      --blank_lines_;
+      ok = one_blank_paragraph(blank_points_ > 0 ? blank_points_ : points, false);
+    }
+    exact_line_twips_ = std::max(1, static_cast<int>(std::lround(line_twips_of(points) * share)) - rule);
+    ok = ok && one_blank_paragraph(points, false);
+    exact_line_twips_ = 0;
+    left_ = first_ = 0;
+    return result(ok);
+  }
   if (runs_.empty() && picture_line_) {
     // The line that holds a picture ends here: no blank line of its own.
     picture_line_ = false;
@@ -454,6 +481,8 @@ std::int16_t MSWord::PageBreak() {
   // the next one, where the program's page has no room for them.
   blank_lines_ = 0;
   earlier_blanks_.clear();
+  short_line_share_ = 0;
+  rule_twips_ = 0;
   // A page with nothing on it is no page of the program's: a second break
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
@@ -535,9 +564,12 @@ std::int16_t MSWord::InsertRule(std::int16_t style, std::int16_t, std::int16_t, 
     left_ = left, right_ = right, first_ = first;
   }
   const std::int16_t kind = rule_kind_;
+  rule_twips_ = 0;
+  short_line_share_ = 0;
   auto rule = [&](std::int16_t k, bool shaded) {
     rule_kind_ = k;
     const bool done = one_blank_paragraph(0, shaded);
+    rule_twips_ += line_twips_of(run_points(run{}));
     left_ = left, right_ = right, first_ = first;
     return done;
   };

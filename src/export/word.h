@@ -38,6 +38,7 @@ class MSWord : public FileFormat {
   std::int16_t SetMargins(float left, float right, float top, float bottom) override;
   std::int16_t SetChartName(const char*) override { return 1; }
   std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) override;
+  std::int16_t ShortBlankLine(double share) override;
   std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
   std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {
     return 1;
@@ -90,6 +91,8 @@ class MSWord : public FileFormat {
   // makes it a rule.
   bool write_paragraph(bool shading);
   bool one_blank_paragraph(std::int16_t points, bool shading);
+  // The exact height (twips) of a line of the program's of `points`.
+  int line_twips_of(std::int16_t points) const;
   bool write_earlier_blanks();
   std::vector<std::uint8_t> character_properties(const run& r);
   // `line_twips` 0 leaves the line height to the reader.
@@ -152,6 +155,12 @@ class MSWord : public FileFormat {
   std::vector<std::pair<std::int16_t, int>> earlier_blanks_;
   // Set while the paragraph that holds a picture is written.
   bool picture_paragraph_ = false;
+  // The height of the rule's paragraphs just written (twips), and the share
+  // of a line that the next blank line takes (0: a full line).
+  int rule_twips_ = 0;
+  double short_line_share_ = 0;
+  // An exact height (twips) for the paragraph being written, 0: its font's.
+  int exact_line_twips_ = 0;
   // A picture ends the text written: the program's next line ends its line.
   bool picture_line_ = false;
   // No paragraph was written since the last page break (or the start).

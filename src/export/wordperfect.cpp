@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string_view>
 
 #include "config/block_io.h"
@@ -457,7 +458,11 @@ void WPWin::style_codes(const style& wanted) {
 }
 
 void WPWin::size_code(std::int16_t points) {
-  const unsigned size = static_cast<unsigned>(points * 50);
+  size_code_fiftieths(static_cast<unsigned>(points * 50));
+  written_.size = points;
+}
+
+void WPWin::size_code_fiftieths(unsigned size) {
   code(bytes{}
            .hex({0xD4, 0x1B, 0x15, 0x00, 0x80, 0x01})
            .u16(font_packet_)
@@ -468,7 +473,6 @@ void WPWin::size_code(std::int16_t points) {
            .hex({0x15, 0x00, 0xD4})
            .v);
   use(font_packet_);
-  written_.size = points;
 }
 
 void WPWin::fit_line_size(const std::vector<bool>& tabbed) {
@@ -518,8 +522,15 @@ void WPWin::after_line() {
   wrap_ = 0;
 }
 
+std::int16_t WPWin::ShortBlankLine(double share) {
+  short_line_share_ = share;
+  return 1;
+}
+
 std::int16_t WPWin::NextLine() {
   if (!open_) return 0;
+  const double share = std::exchange(short_line_share_, 0);
+  const double rule = std::exchange(rule_points_, 0);
   try {
     // A wrapped paragraph of a hanging indent ends where the next line's
     // text begins: without it, the next note runs on in it.
@@ -601,6 +612,14 @@ std::int16_t WPWin::NextLine() {
       first_ = std::max(first_, floor);
       margin_codes(0);
       style_codes(requested_);
+      if (share > 0 && font_set_ && requested_.size > 0) {
+        // A short blank line, in the size whose line is what a rule's bar
+        // just written leaves of the share (a reader sets a line by its
+        // size); the next text brings its own size back.
+        const double points = std::max(1.0, requested_.size * share - rule);
+        size_code_fiftieths(static_cast<unsigned>(std::lround(points * 50)));
+        written_.size = 0;
+      }
       // A hard space: a reader gives an empty line the height of its default
       // font (LibreOffice: 12-point Times), not that of the text around it,
       // and drops a soft space standing alone.
@@ -621,6 +640,8 @@ std::int16_t WPWin::NextLine() {
 
 std::int16_t WPWin::PageBreak() {
   if (!open_) return 0;
+  short_line_share_ = 0;
+  rule_points_ = 0;
   // A page with no text on it is no page of the program's: a second break
   // in a row, or one before any text, is left out.
   if (page_empty_) return 1;
@@ -661,6 +682,8 @@ std::int16_t WPWin::InsertRule(std::int16_t style, std::int16_t columns, std::in
     // The rule's line is as high as its bar (a point, 6 points for the
     // thick one), as in the other documents; the next text brings its own
     // size back.
+    rule_points_ = height / 20.0;
+    short_line_share_ = 0;
     if (font_set_) {
       written_.size = style == 2 ? 6 : 1;
       size_code(written_.size);

@@ -36,6 +36,7 @@ class WPWin : public FileFormat {
   std::int16_t SetMargins(float left, float right, float top, float bottom) override;
   std::int16_t SetChartName(const char*) override { return 1; }
   std::int16_t InsertRule(std::int16_t style, std::int16_t columns, std::int16_t before, std::int16_t after) override;
+  std::int16_t ShortBlankLine(double share) override;
   std::int16_t AddNumber(double, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override { return 1; }
   std::int16_t AddSum(std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t, std::int16_t) override {
     return 1;
@@ -79,6 +80,8 @@ class WPWin : public FileFormat {
   void page_margin_codes();
   void style_codes(const style& wanted);
   void size_code(std::int16_t points);
+  // A size in fiftieths of a point, for a line of a height between sizes.
+  void size_code_fiftieths(unsigned size);
   void first_line_code(double inches);
   // Sets a table line's texts smaller when a reader would push them together.
   void fit_line_size(const std::vector<bool>& tabbed);
@@ -111,6 +114,9 @@ class WPWin : public FileFormat {
   double fit_ = 1.0;
   std::int16_t page_span_ = 0, page_indent_ = 0, narrative_ = 0, wrap_ = 0;
   style requested_, written_;
+  // The height of the rule's bar just written (points), and the share of a
+  // line that the next blank line takes (0: a full line).
+  double rule_points_ = 0, short_line_share_ = 0;
   bool font_set_ = false;
   std::uint16_t font_packet_ = 0;
   std::vector<run> runs_;

@@ -604,12 +604,21 @@ void draw_rule(char ch, int c, int n, int lines) {
   const bool writing = !output_suppressed;
   chart_line_blanks = -1;
   FileFormat* const document = writing ? document_writer() : nullptr;
+  // A document sets the rule on a line of its own: the line under it is
+  // only what the pen's move back up leaves of one, or each rule of a page
+  // would push the document's lines a half line further down than the
+  // program's (a full page's last lines into its footer).
+  const auto rule_line = [&](double raised) {
+    if (document != nullptr && line_height > 0) document->ShortBlankLine((line_height - raised) / line_height);
+  };
   if (ch == '-' || ch == '_') {
-    pos_y -= count_pixels_to_device(std::trunc(layout_text_height() / 2));
+    const double raised = count_pixels_to_device(std::trunc(layout_text_height() / 2));
+    pos_y -= raised;
     if (writing) {
       if (document != nullptr) {
         document->TopBorder(1);
         document->AddCharacterRule(ch, n);
+        rule_line(raised);
       }
       if (on_surface()) {
         // The pen's line is measured from the bottom of a text, but our texts
@@ -624,11 +633,13 @@ void draw_rule(char ch, int c, int n, int lines) {
     const int gap = std::min(std::max(2, static_cast<int>(text_height / 5)), static_cast<int>(text_height - 2));
     const int layout_height = layout_text_height();
     const int layout_gap = std::min(std::max(2, layout_height / 5), layout_height - 2);
-    if (layout_gap < layout_height) pos_y -= count_pixels_to_device((layout_height - layout_gap) / 2);
+    const double raised = layout_gap < layout_height ? count_pixels_to_device((layout_height - layout_gap) / 2) : 0;
+    pos_y -= raised;
     if (writing) {
       if (document != nullptr) {
         document->TopBorder(2);
         document->AddCharacterRule('=', n);
+        rule_line(raised);
       }
       if (on_surface()) {
         const int x = static_cast<int>(pos_x), y = static_cast<int>(pos_y + text_height);  // as for '-'

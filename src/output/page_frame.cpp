@@ -804,12 +804,13 @@ double page_text_bottom() {
 double page_footer_top() { return usual_footer_top(line_height) - page_footer_lift(line_height); }
 
 double document_footer_top() {
-  // RTF counts the blank lines in the page's whole lines, as its document
-  // sets every line: a page of text's footer stands a line above the
-  // footer's top there. Word and WordPerfect count them in the footer's
-  // smaller lines, what the page's last line leaves of one falling to the
-  // page: a page of text's footer stands one to two of them above the top,
-  // one and a half on the average.
+  // The blank lines over a page of text's footer end a line above the
+  // footer's top (a line of the page's in RTF, whose document sets every
+  // line so, one of the footer's smaller lines in Word and WordPerfect). A
+  // picture that ends the page ends where its footer then stands as a page
+  // of text's does, as LibreOffice shows the documents: a line above the
+  // top in RTF, one and a half of the footer's lines in Word and
+  // WordPerfect.
   return page_footer_top() - (texts_flow_in_paragraphs() ? line_height : 1.5 * line_height * footer_scale);
 }
 
@@ -1021,9 +1022,21 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
   set_font_plain(footer_scale);
   line_height = unscaled * footer_scale;
   if (texts_flow_in_paragraphs() || on_export()) {
-    int lines = static_cast<int>((top - pos_y) / (texts_flow_in_paragraphs() ? unscaled : line_height)) - 1;
+    const double room = (top - pos_y) / (texts_flow_in_paragraphs() ? unscaled : line_height);
+    int lines = static_cast<int>(room) - 1;
     if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;
     if (lines > 0) advance_lines(lines);
+    // What is left of a line goes on as a shorter one, so that the footer
+    // stands a line above its top on every page that has room for it, not
+    // one to two lines above as the whole lines fall (a page's footer stood
+    // up to a line higher than the next page's). A workbook's rows have no
+    // height to share.
+    FileFormat* const document = output_suppressed || on_excel() ? nullptr : document_writer();
+    const double part = room - std::floor(room);
+    if (lines >= 0 && document != nullptr && part > 0.05) {
+      document->ShortBlankLine(part);
+      advance_lines(1);
+    }
   }
   if (pen_moves()) {
     pos_x = left_origin;

@@ -1674,3 +1674,59 @@ TEST_F(WordProcessorPages, APicturesTitleAndFooterStandWhereAPageOfTextsDo) {
   }
 }
 }  // namespace
+
+namespace {
+// Nine options' deduction tables (each group of three under its heads and
+// their rules: the Charitable and Percentage Deductions fill their pages),
+// their Non-Charitable Interests and the three pages of the deduction bar
+// graph, written as RTF, Word and WordPerfect documents and read by
+// LibreOffice: the footers of the graph pages and of the page of text with
+// room to spare stand within a footer's line of one another, and a full
+// page's footer no more than three lower. Each rule took a line of its own
+// in the documents, where the program draws it between two lines: a page's
+// lines ran lower by half a line a rule, its footer with them (the graph
+// pages' footers 2-9 points above the tables' pages', and the full pages'
+// text into the footer's room, their footers about 50 points low); the
+// blank lines over a footer fell in whole lines, leaving it one to two
+// lines above its top.
+TEST_F(WordProcessorPages, TablePagesWithRulesKeepTheirFootersWhereTheGraphPagesDo) {
+  const std::string dir = fresh_folder("rule_footers");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/every_page_nine_options.txt")
+                                  << "totlist.chart_format[0]=1\ntotlist.chart_format[1]=2\n"
+                                     "totlist.chart_format[2]=5\ntotlist.chart_format[3]=8\n"
+                                     "totlist.num_charts[0]=4\ntotlist.num_text=0\n";
+  const std::vector<std::string> names = {"rules_rtf.rtf", "rules_doc.doc", "rules_wpd.wpd"};
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+    ASSERT_NE(log.find("chart_pages=6"), std::string::npos) << log;
+  }
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    ASSERT_EQ(pdf_pages(pdf), 6);
+    ASSERT_NE(page_text(pdf, 3).find("Non-Charitable Interests"), std::string::npos);
+    // Page by page the footer's top (its lowest "These", the disclaimer's
+    // first word) and its line (from the rate line's "IRS" to that "These").
+    const auto disclaimers = documents::word_tops(pdf, "These"), rates = documents::word_tops(pdf, "IRS");
+    ASSERT_EQ(disclaimers.size(), 6u);
+    ASSERT_EQ(rates.size(), 6u);
+    std::vector<double> footers, lines;
+    for (std::size_t page = 0; page < 6; ++page) {
+      ASSERT_FALSE(disclaimers[page].empty() || rates[page].empty()) << "page " << page + 1;
+      footers.push_back(*std::max_element(disclaimers[page].begin(), disclaimers[page].end()));
+      lines.push_back(footers.back() - *std::max_element(rates[page].begin(), rates[page].end()));
+    }
+    const double graphs = (footers[3] + footers[4] + footers[5]) / 3;
+    for (std::size_t page = 3; page < 6; ++page)
+      EXPECT_NEAR(footers[page], graphs, lines[page] / 2) << "the footer of graph page " << page + 1;
+    EXPECT_NEAR(footers[2], graphs, lines[2]) << "the footer of the page of text";
+    for (std::size_t page = 0; page < 2; ++page) {
+      EXPECT_GE(footers[page], graphs - lines[page]) << "the footer of full page " << page + 1;
+      EXPECT_LE(footers[page], graphs + 3 * lines[page]) << "the footer of full page " << page + 1;
+    }
+  }
+}
+}  // namespace
