@@ -4414,6 +4414,15 @@ const layout_case largest_font_cases[] = {
     // spent ("$345,959") over it.
     {"EstateSinglePicturesAt16Points", "estate_single", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=160"},
+    // Lead trusts at the font window's largest size, 20 points, whose words
+    // stood on their arrows: "Establish Lead Trust" across the shaft between
+    // the boxes and on its head, and the legend's "Principal" under its
+    // arrow's head in the drawing fitted small; in the pictures, the words
+    // outgrown the drawing, the donor's name on the gift's arrow.
+    {"LeadTrustsBoxesAtTwentyPoints", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=200"},
+    {"LeadTrustsPicturesAtTwentyPoints", "diagram_lead_0", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -423,7 +423,9 @@ void draw_flow_legend(int x, int income, int reinvested) {
   const std::int16_t principal = style_word(principal_word), flow = style_word(income_word);
   select_page_font(flow_label_font);
   const int w = draw_flow_label(flow_label_font, "Principal", principal, to16(x), flow_legend_words_bottom, 0);
-  const int arrow_x = x + w + 10;
+  // The arrow's head keeps clear of the word: in a drawing fitted small the
+  // head (of a size fixed on the paper) once reached back over its end.
+  const int arrow_x = x + w + std::max(10, shaft_room() + 1);
   draw_box_arrow(to16(arrow_x), flow_legend_top, to16(arrow_x), 463, principal);
   x = arrow_x + 20;
   const char* words = income && reinvested ? "Income:  Reinvested"
