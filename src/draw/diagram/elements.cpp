@@ -50,7 +50,9 @@ void diag_font(double size_portrait, double size_landscape, double line_portrait
 constexpr int largest_drawing_words_size = 143;  // tenths of a point
 
 double drawing_words_scale() {
-  const int size = get_base_font_size();
+  // The presentation font as chosen, whichever the orientation: a turned
+  // page's own font is that size scaled for the turned paper.
+  const int size = windows_config->base_font_size;
   return size > largest_drawing_words_size ? static_cast<double>(largest_drawing_words_size) / size : 1.0;
 }
 
