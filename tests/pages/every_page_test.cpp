@@ -1727,14 +1727,11 @@ struct known_layout_fault {
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
   // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "past its
-  // box", "on a box", "grid", "dark foot", "off the ground", "result alone", "squeezed graph"
+  // box", "on a box", "on an arrow", "grid", "dark foot", "off the ground", "result alone", "squeezed graph"
   const char* check;
   const char* fault;
 };
-const std::vector<known_layout_fault> known_layout_faults = {
-    {"SurvivorReplacedPicturesDarkAt16Points", 'p', 4, "Estate with Charitable Plan", "on a box",
-     "at 16 points the replacement's funding words (\"Funded from payments\") stand on the plan's box"},
-};
+const std::vector<known_layout_fault> known_layout_faults = {};
 
 // A figure of a table row. A payout rate of the column heads is none
 // (mark_head_rates finds them, whatever their decimals); a rate in bold
@@ -4558,6 +4555,15 @@ const layout_case largest_font_cases[] = {
     // spent ("$345,959") over it.
     {"EstateSinglePicturesAt16Points", "estate_single", "picture", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
      "VLM_PROBE_FONT_SIZE=160"},
+    // Lead trusts at the font window's largest size, 20 points, whose words
+    // stood on their arrows: "Establish Lead Trust" across the shaft between
+    // the boxes and on its head, and the legend's "Principal" under its
+    // arrow's head in the drawing fitted small; in the pictures, the words
+    // outgrown the drawing, the donor's name on the gift's arrow.
+    {"LeadTrustsBoxesAtTwentyPoints", "diagram_lead_0", "box", "Mono", nullptr, nullptr, nullptr, nullptr, nullptr,
+     "VLM_PROBE_FONT_SIZE=200"},
+    {"LeadTrustsPicturesAtTwentyPoints", "diagram_lead_0", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};
@@ -4816,6 +4822,60 @@ std::vector<std::string> texts_over_boxes(const page& p) {
   return found;
 }
 
+// A diagram's words keep off its arrows' shafts: in a large font a label
+// beside a shaft ("Establish Lead Trust", the donor's name by the gift's
+// arrow) once reached across it. A box-and-arrow shaft is a line with a
+// head (a small shape) at one of its ends; a picture's shaft is a bar (a
+// shape a sixth of an inch thin at the most and a quarter of an inch long
+// at the least). A text standing in a box of its own (a fill its middle
+// stands in), over which the picture's shafts are clipped, or inside the
+// bar, is the box's. The ink of a text is its cell less the leading over
+// the capitals and the descent (an underline stands there). The first three.
+std::vector<std::string> texts_on_arrows(const page& p) {
+  std::vector<std::string> found;
+  const auto small = [](const box& b) { return b.right - b.left < 48 && b.bottom - b.top < 48; };
+  std::vector<const drawn*> shafts;
+  for (const drawn& d : p.items) {
+    if (d.footer) continue;
+    const int width = d.at.right - d.at.left, height = d.at.bottom - d.at.top;
+    if (d.kind == 'L' && (width == 0 || height == 0)) {
+      const bool headed = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& s) {
+        if (s.kind != 'S' || s.footer || !small(s.at)) return false;
+        const auto near = [&](int x, int y) {
+          return x >= s.at.left - 2 && x <= s.at.right + 2 && y >= s.at.top - 2 && y <= s.at.bottom + 2;
+        };
+        return near(d.at.left, d.at.top) || near(d.at.right, d.at.bottom);
+      });
+      if (headed) shafts.push_back(&d);
+    } else if (d.kind == 'S' && p.pictures && std::min(width, height) <= 16 && std::max(width, height) >= 24) {
+      shafts.push_back(&d);
+    }
+  }
+  for (const drawn& t : p.items) {
+    if (t.kind != 'T' || t.footer || t.text.empty() || found.size() >= 3) continue;
+    const int x = (t.at.left + t.at.right) / 2, y = (t.at.top + t.at.bottom) / 2, height = t.at.bottom - t.at.top;
+    const box ink{t.at.left, t.at.top + height / 6, t.at.right, t.at.bottom - height / 4};
+    const bool boxed = std::any_of(p.items.begin(), p.items.end(), [&](const drawn& f) {
+      return f.kind == 'F' && !f.footer && f.at.right - f.at.left < 288 && x > f.at.left && x < f.at.right &&
+             y > f.at.top && y < f.at.bottom;
+    });
+    if (boxed) continue;
+    for (const drawn* s : shafts) {
+      const box& b = s->at;
+      const bool across = s->kind == 'L'
+                              ? (b.top == b.bottom ? b.top > ink.top && b.top < ink.bottom &&
+                                                         std::min(b.right, ink.right) - std::max(b.left, ink.left) > 1
+                                                   : b.left > ink.left && b.left < ink.right &&
+                                                         std::min(b.bottom, ink.bottom) - std::max(b.top, ink.top) > 1)
+                              : ink.overlaps(b, 1) && !t.at.inside(b);
+      if (!across) continue;
+      found.push_back("'" + t.text + "' at " + t.at.text() + " stands on the arrow at " + b.text());
+      break;
+    }
+  }
+  return found;
+}
+
 // In the dark scheme a diagram's words stand on its dark background: light
 // letters that run past its edge go lost on the white paper (a label centred
 // on the drawing's last column, a long name in a list of benefits, once ran
@@ -4861,6 +4921,9 @@ void expect_labels_clear_of_boxes(const std::vector<page>& pages, bool dark) {
   for (const page& p : pages)
     if (p.kind == 4)
       for (const std::string& on : texts_over_boxes(p)) report_layout_fault(p, "on a box", on, skipped);
+  for (const page& p : pages)
+    if (p.kind == 4)
+      for (const std::string& on : texts_on_arrows(p)) report_layout_fault(p, "on an arrow", on, skipped);
   for (const page& p : pages)
     if (dark && p.kind == 4)
       for (const std::string& off : texts_off_the_dark_ground(p))

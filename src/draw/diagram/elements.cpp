@@ -28,16 +28,32 @@ constexpr std::int16_t white = 58, black = 43, plain_fill = 59;
 
 int rounded(double v) { return static_cast<int>(v + 0.5); }
 
-// One diagram font: size and line factors for portrait and landscape.
+// One diagram font: size and line factors for portrait and landscape;
+// `scale` the drawing's own words' (drawing_words_scale) or 1.
 void diag_font(double size_portrait, double size_landscape, double line_portrait, double line_landscape,
-               std::int16_t style) {
+               std::int16_t style, double scale = 1.0) {
   keep_line_height(0);
   keep_line_height(1);
   const double base = get_line_height();
   const bool portrait = is_portrait() != 0;
-  set_presentation_font((portrait ? size_portrait : size_landscape) * diagram.font_factor, style);
-  set_line_height(base * (portrait ? line_portrait : line_landscape) * 0.85 * diagram.font_factor);
+  set_presentation_font((portrait ? size_portrait : size_landscape) * diagram.font_factor * scale, style);
+  set_line_height(base * (portrait ? line_portrait : line_landscape) * 0.85 * diagram.font_factor * scale);
   set_diag_text_color();
+}
+
+// The largest presentation font whose size the drawing's own words (its
+// labels, captions and band headings) follow: the font window's 14 points.
+// The drawing keeps the paper's width whatever the font, so that past it
+// they outgrew their cells and stood on the arrows and boxes beside them;
+// they keep the 14-point size there, while the panels' paragraphs under
+// the drawing keep growing with the font.
+constexpr int largest_drawing_words_size = 143;  // tenths of a point
+
+double drawing_words_scale() {
+  // The presentation font as chosen, whichever the orientation: a turned
+  // page's own font is that size scaled for the turned paper.
+  const int size = windows_config->base_font_size;
+  return size > largest_drawing_words_size ? static_cast<double>(largest_drawing_words_size) / size : 1.0;
 }
 
 int count_lines(const std::string& text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -86,13 +102,13 @@ std::string field(const char* text, std::size_t size) { return std::string(text,
 
 // ---- fonts
 
-void diag_bold_font() { diag_font(1.0, 0.929, 1.182, 1.143, FONT_BOLD); }
-void diag_bold_italic_font() { diag_font(1.0, 0.786, 1.182, 1.0, FONT_BOLD | FONT_ITALIC); }
+void diag_bold_font() { diag_font(1.0, 0.929, 1.182, 1.143, FONT_BOLD, drawing_words_scale()); }
+void diag_bold_italic_font() { diag_font(1.0, 0.786, 1.182, 1.0, FONT_BOLD | FONT_ITALIC, drawing_words_scale()); }
 void diag_label_font() {
   if (diagram.large_amounts)
-    diag_font(0.727, 0.643, 1.0, 0.857, FONT_BOLD);
+    diag_font(0.727, 0.643, 1.0, 0.857, FONT_BOLD, drawing_words_scale());
   else
-    diag_font(1.0, 0.786, 1.091, 0.929, FONT_BOLD);
+    diag_font(1.0, 0.786, 1.091, 0.929, FONT_BOLD, drawing_words_scale());
 }
 void diag_panel_title_font() { diag_font(1.636, 1.285, 1.636, 1.285, FONT_BOLD); }
 void diag_panel_heading_font() { diag_font(1.0, 0.857, 1.273, 1.143, FONT_BOLD); }

@@ -113,8 +113,12 @@ void line_left_of_shaft(const char* line) {
   text_box.width = width;
 }
 
-// The text box of a label between boxes; returns the line height.
-std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour) {
+// The text box of a label between boxes; returns the line height. Its room
+// ends at the shaft where the label stands beside the lower box, or over
+// the left half of an upper box whose centre the lower box's shares (the
+// arrow runs down from there): `by_shaft` tells.
+std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower, int beside, std::int16_t colour,
+                       bool* by_shaft = nullptr) {
   const std::int16_t own = set_box_font(flow_label_font, label_line_height, 0);
   const int room = lower.top - upper.top - upper.height;
   const double scale = label_scale(n, own, room);
@@ -138,6 +142,7 @@ std::int16_t label_box(int n, const diagram_box& upper, const diagram_box& lower
       width = upper.half_width;
     }
   }
+  if (by_shaft != nullptr) *by_shaft = beside || upper.left + upper.half_width == lower.left + lower.half_width;
   set_text_box(flow_label_font, colour, colour, to16(width), to16(left), to16(top), height, 1);
   scale_label_lines(scale, height);
   return height;
@@ -325,8 +330,11 @@ std::int16_t end_diagram_drawing() {
 int draw_label_between_boxes(const char* const* lines, const diagram_box& upper, const diagram_box& lower, int beside,
                              std::int16_t colour, int) {
   const int n = list_length(lines);
-  label_box(n, upper, lower, beside, colour);
-  for (int i = 0; i < n; ++i) beside ? line_left_of_shaft(lines[i]) : box_text_line(lines[i]);
+  // Lines that end at the shaft keep clear of it and of its head: centred
+  // in a large font, a line as wide as its room once reached across both.
+  bool by_shaft = false;
+  label_box(n, upper, lower, beside, colour, &by_shaft);
+  for (int i = 0; i < n; ++i) by_shaft ? line_left_of_shaft(lines[i]) : box_text_line(lines[i]);
   return n;
 }
 
@@ -415,7 +423,9 @@ void draw_flow_legend(int x, int income, int reinvested) {
   const std::int16_t principal = style_word(principal_word), flow = style_word(income_word);
   select_page_font(flow_label_font);
   const int w = draw_flow_label(flow_label_font, "Principal", principal, to16(x), flow_legend_words_bottom, 0);
-  const int arrow_x = x + w + 10;
+  // The arrow's head keeps clear of the word: in a drawing fitted small the
+  // head (of a size fixed on the paper) once reached back over its end.
+  const int arrow_x = x + w + std::max(10, shaft_room() + 1);
   draw_box_arrow(to16(arrow_x), flow_legend_top, to16(arrow_x), 463, principal);
   x = arrow_x + 20;
   const char* words = income && reinvested ? "Income:  Reinvested"

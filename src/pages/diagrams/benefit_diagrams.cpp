@@ -290,9 +290,13 @@ void comparison_column(int i, int& c, int flagged, int n, double maximum) {
   } else {
     return;
   }
-  if (insured)
+  if (insured) {
+    // The premiums' words stand between the column's boxes: wider, they ran
+    // over the heads of the income arrows of the column before.
+    const ShaftLabelLeftLimit limit(box_b.left);
     draw_flow_arrow_column(premium_lines, bldlist->insure[i], maximum, n + 1, box_b, box_c, flow_colour(), 1,
                            series_pv(bldlist->insure[i], n), 10, 0, -1000);
+  }
 }
 
 // Steps shared by both pages: the assumptions (portrait, or the landscape

@@ -426,8 +426,11 @@ struct benefit_drawing {
       }
       const bool wider = widest > (x2 - x1) * diagram.x_scale;
       // In a large font the line above the boxes' bottom reaches the marker on
-      // the arrow: the words start under it then.
-      const int top = wider ? 3 * ch + gy : std::max(3 * ch + gy - lines_to_diagram_y(1), marker_foot + gy / 8);
+      // the arrow: the words start under it then, and never over the foot of
+      // the arrow's head, which the first line's end once met.
+      const int arrow_foot = c + gy + gy / 8;
+      const int top =
+          wider ? 3 * ch + gy : std::max({3 * ch + gy - lines_to_diagram_y(1), marker_foot + gy / 8, arrow_foot});
       text(words, x1, top, x2, 5 * ch, 10);
     }
   }

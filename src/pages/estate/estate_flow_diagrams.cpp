@@ -427,9 +427,27 @@ void replacement_pieces(const frame& f, int k, bool twin, const box& plan) {
   }
   std::string caption;
   funding_caption(caption, k, f.portrait);
-  if (f.portrait)
-    text(caption, 4 * W - 5 * gx / 8, Hr / 2, 6 * W - 5 * gx / 8, B.top - gy / 4, BOTTOM_CENTRED);
-  else if (twin)
+  if (f.portrait) {
+    // Upright the caption stands under the plan's box, left of its shaft
+    // down to the boxes: in a large font its first line once ran across
+    // both. It steps down, about its own centre, until it keeps clear.
+    const int l = 4 * W - 5 * gx / 8, r = 6 * W - 5 * gx / 8, b = B.top - gy / 4;
+    const int clear_right = Pc - gx / 4, centre = (l + r) / 2;
+    const auto crowded = [&] {
+      diag_label_font();
+      return !diagram_text_fits(caption.c_str(), 2 * centre - clear_right, 0, clear_right, b, BOTTOM_CENTRED) ||
+             diagram_label_too_tall(caption.c_str(), l, plan.bottom + gy / 4, r, b, BOTTOM_CENTRED);
+    };
+    if (centre >= clear_right || !crowded()) {
+      text(caption, l, Hr / 2, r, b, BOTTOM_CENTRED);
+    } else {
+      draw_diagram_texts_fitting(crowded, [&] {
+        diag_label_font();
+        text(caption, l, Hr / 2, r, b, BOTTOM_CENTRED);
+      });
+      diag_label_font();
+    }
+  } else if (twin)
     text(caption, 6 * W, f.H / 2, 7 * W, B.top - 2 * gy - gy / 4, BOTTOM_CENTRED);
   else
     text(caption, 6 * W, B.top - Hr / 2 - 4 * gy, 7 * W, B.top - 4 * gy - gy / 4, BOTTOM_CENTRED);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "calc/interest.h"
@@ -106,7 +107,24 @@ std::int16_t draw_lead_diagram(std::int16_t row, std::int16_t page, bool numbers
 
   if (!testamentary) {
     element(21, 2 * cw + gx, ch / 2, 3 * cw + 3 * cw / 8, 2 * ch + ch / 2, "", "", 0, 0);
-    element(ELEMENT_DONOR, cw, ch / 4, 2 * cw, 3 * ch / 4, "", donor, 6, 35);
+    // The donor's name ends before the gift's arrow, which starts beside
+    // it: in a large font its last letters once stood on the arrow's end.
+    const element_place donor_place{ELEMENT_DONOR, cw, ch / 4, 2 * cw, 3 * ch / 4, donor.c_str(), 6, 35, nullptr};
+    const int arrow_start = 2 * cw + gx + inches_to_diagram_x(1.0 / 16);
+    const auto on_arrow = [&] {
+      diag_label_font();
+      return element_texts_outside(donor_place, std::numeric_limits<int>::min(), arrow_start);
+    };
+    const auto draw_donor = [&] { element(ELEMENT_DONOR, cw, ch / 4, 2 * cw, 3 * ch / 4, "", donor, 6, 35); };
+    if (!on_arrow()) {
+      draw_donor();
+    } else {
+      draw_diagram_texts_fitting(on_arrow, [&] {
+        diag_label_font();
+        draw_donor();
+      });
+      diag_label_font();
+    }
     std::string transfer;
     if (numbers) {
       transfer =
