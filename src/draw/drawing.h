@@ -155,6 +155,11 @@ bool upright_graph_room_readable(double bottom, const std::function<void()>& bel
 // page that is never printed); a graph with nothing under it keeps its room
 // down to the footer.
 double upright_graph_bottom(const std::function<void()>& notes);
+// Where the text above leaves an upright graph too little room, takes the
+// page break so that the graph goes on to the next page, under its title;
+// answers whether its notes leave it too little room even there (they then
+// go on to the page after it).
+bool upright_graph_to_readable_page(const std::function<void()>& notes);
 // Moves the pen below the graph; on the document and chart-file outputs ends
 // the page picture and inserts it. Zooms back to 1, the base font selected.
 void end_graph(std::int16_t flag);

@@ -91,6 +91,13 @@ bool upright_graph_room_readable(double bottom, const std::function<void()>& bel
   return room >= readable;
 }
 
+bool upright_graph_to_readable_page(const std::function<void()>& notes) {
+  if (upright_graph_room_readable(upright_graph_bottom(notes), notes)) return false;
+  break_before_next_text();
+  take_page_break();
+  return !upright_graph_room_readable(upright_graph_bottom(notes), notes);
+}
+
 double upright_graph_bottom(const std::function<void()>& notes) {
   return notes && pen_travel(notes) > 0 ? page_text_bottom() : page_footer_top();
 }

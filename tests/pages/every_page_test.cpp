@@ -1650,6 +1650,24 @@ layout_case boxed_case(const std::string& name, const char* file, const char* se
       .name = name.c_str(), .file = file, .diagrams = "box", .scheme = "Mono", .settings = settings, .charts = charts};
 }
 
+// A case of a test's own table: its fixture, the probe's settings, the
+// charts laid out.
+struct table_case {
+  const char* file;
+  const char* settings;
+  const char* charts;
+};
+
+// Lays out each case of a test's own table in boxes and Mono, named after
+// the test, its fixture and its row.
+template <std::size_t N, typename Each>
+void for_each_table_case(const char* test, const table_case (&cases)[N], Each each) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const std::string name = std::string(test) + "_" + cases[i].file + "_" + std::to_string(i);
+    each(name, boxed_case(name, cases[i].file, cases[i].settings, cases[i].charts));
+  }
+}
+
 // The footer block of a page: the box around what the footer drew.
 bool footer_block(const page& p, box& block) {
   bool any = false;
@@ -5084,11 +5102,6 @@ TEST_P(YearTablesInALargeFont, KeepEveryLabelClearOfItsRowsFigures) {
 // of both programs, at 20 points and at 16 under a lowered top.
 TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  struct table_case {
-    const char* file;
-    const char* settings;
-    const char* charts;
-  };
   const char* const life = "VLM_PROBE_PROGRAM_NAME='Life Income Projections' VLM_PROBE_DATE='December 17, 2026'";
   const char* const lead = "VLM_PROBE_PROGRAM_NAME='Lead Trust Projections' VLM_PROBE_DATE='December 17, 2026'";
   const std::string twenty = std::string("VLM_PROBE_FONT_SIZE=200 ") + life;
@@ -5102,10 +5115,7 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
       // The lead trust tables ended 1, 1 and the total, or 1 and the total.
       {"diagram_lead_0", sixteen_lowest.c_str(), "Detailed Cash Flow Analysis|Taxation Schedule"},
   };
-  for (const table_case& t : cases) {
-    const std::string name =
-        std::string("TurnedYearTablesInLargeFonts_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c = boxed_case(name, t.file, t.settings, t.charts);
+  for_each_table_case("TurnedYearTablesInLargeFonts", cases, [&](const std::string& name, const layout_case& c) {
     int tables = 0;
     for (const page& p : pages_of(c)) {
       if (p.orientation != 'l' || p.kind != 1) continue;
@@ -5120,7 +5130,7 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
       EXPECT_FALSE(total && years == 0) << name << ": " << p.name() << " holds the total without a year row";
     }
     EXPECT_GT(tables, 0) << name << ": turned year tables laid out";
-  }
+  });
 }
 
 // Turned year tables in a large font under a lowered top. A break a row's
@@ -5133,21 +5143,13 @@ TEST(TurnedYearTablesInLargeFonts, CarryAFairPartOfTheirYearsOnEveryPage) {
 // gives way.
 TEST(TurnedYearTablesUnderALoweredTop, KeepTheirFootersAndEndWithTheirLastRows) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  struct table_case {
-    const char* file;
-    const char* settings;
-    const char* charts;
-  };
   const table_case cases[] = {
       {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4",
        "Detailed Cash Flow Analysis|Taxation Schedule"},
       {"diagram_one", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=1", "Cash Flow Comparison"},
       {"diagram_one", "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=5", "Cash Flow Comparison"},
   };
-  for (const table_case& t : cases) {
-    const std::string name =
-        std::string("TurnedYearTablesUnderALoweredTop_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c = boxed_case(name, t.file, t.settings, t.charts);
+  for_each_table_case("TurnedYearTablesUnderALoweredTop", cases, [&](const std::string& name, const layout_case& c) {
     // Per table (its title; a new one at each first page): its pages, its
     // year rows, its footer's top on its first page.
     struct table {
@@ -5180,7 +5182,7 @@ TEST(TurnedYearTablesUnderALoweredTop, KeepTheirFootersAndEndWithTheirLastRows) 
     for (const auto& [table_title, tb] : tables)
       EXPECT_LE(tb.pages, tb.years) << name << ": " << table_title << " takes " << tb.pages << " pages for " << tb.years
                                     << " year rows";
-  }
+  });
 }
 
 // Turned tables in the largest font under a top lowered four or five
@@ -5194,21 +5196,13 @@ TEST(TurnedYearTablesUnderALoweredTop, KeepTheirFootersAndEndWithTheirLastRows) 
 // row under them, and every page has its footer.
 TEST(TurnedTablesUnderALowestTop, HoldARowUnderTheirHeadsOnEveryPage) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
-  struct table_case {
-    const char* file;
-    const char* settings;
-    const char* charts;
-  };
   const table_case cases[] = {
       {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4",
        "Cash Flow Comparison|Detailed Cash Flow Analysis|Taxation Schedule"},
       {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=5", "Detailed Cash Flow Analysis"},
       {"estate_single", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=5", "Estate without Charitable Plan"},
   };
-  for (const table_case& t : cases) {
-    const std::string name =
-        std::string("TurnedTablesUnderALowestTop_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
-    const layout_case c = boxed_case(name, t.file, t.settings, t.charts);
+  for_each_table_case("TurnedTablesUnderALowestTop", cases, [&](const std::string& name, const layout_case& c) {
     int headed = 0;
     for (const page& p : pages_of(c)) {
       if (p.orientation != 'l' || p.kind != 1) continue;
@@ -5229,7 +5223,7 @@ TEST(TurnedTablesUnderALowestTop, HoldARowUnderTheirHeadsOnEveryPage) {
           << name << ": " << p.name() << " holds its heads and no row under them";
     }
     EXPECT_GT(headed, 0) << name << ": turned tables laid out";
-  }
+  });
 }
 
 // A Taxation Schedule's present values stay with its total row, and their

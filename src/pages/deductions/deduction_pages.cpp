@@ -697,12 +697,7 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
         // goes on to the next page, under its title; notes that leave it too
         // little room there too (an option failing its tests) go on to the
         // page after it.
-        bool notes_after = false;
-        if (!upright_graph_room_readable(upright_graph_bottom(notes), notes)) {
-          break_before_next_text();
-          take_page_break();
-          notes_after = !upright_graph_room_readable(upright_graph_bottom(notes), notes);
-        }
+        const bool notes_after = upright_graph_to_readable_page(notes);
         // The count needs only the pages: the graph never turns one.
         if (!counting_pass) {
           const std::function<void()> under = notes_after ? std::function<void()>() : notes;

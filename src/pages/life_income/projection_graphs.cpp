@@ -108,10 +108,7 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
       // A graph that long assumptions in a large font leave too little room
       // goes on to the next page, under its title, as a turned graph does
       // after its page of assumptions.
-      if (!upright_graph_room_readable(upright_graph_bottom(parts.notes), parts.notes)) {
-        break_before_next_text();
-        take_page_break();
-      }
+      upright_graph_to_readable_page(parts.notes);
       // The count needs only the pages: the graph never turns one.
       if (!counting_pass) {
         const upright_graph_fit fit(upright_graph_bottom(parts.notes), m, parts.notes);

@@ -1507,12 +1507,7 @@ std::int16_t graph_page(std::int16_t page_id, std::int16_t page_index) {
       // A graph that long assumptions in a large font leave too little room
       // goes on to the next page, under its title; notes that leave it too
       // little room there too go on to the page after it.
-      bool notes_after = false;
-      if (!upright_graph_room_readable(upright_graph_bottom(notes), notes)) {
-        break_before_next_text();
-        take_page_break();
-        notes_after = !upright_graph_room_readable(upright_graph_bottom(notes), notes);
-      }
+      const bool notes_after = upright_graph_to_readable_page(notes);
       // The count needs only the pages: the graph never turns one.
       if (!counting_pass) {
         const std::function<void()> under = notes_after ? std::function<void()>() : notes;
