@@ -6,6 +6,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
@@ -888,7 +889,7 @@ double printable_foot() { return paper_pixels_long() - 2 * 0.25 * measure_logpix
 // wider than the footer's smaller font sets them. Only a footer that may
 // not fit is measured in its own font: a usual footer leaves the page as
 // it was.
-bool footer_may_outgrow(double line, double room, int width) {
+bool footer_may_outgrow_measured(double line, double room, int width) {
   const double f = line * footer_scale;
   const totlist_record* the_case = footer.the_case;
   const bool named = the_case != nullptr && !is_all_white(the_case->initials);
@@ -929,6 +930,56 @@ bool footer_may_outgrow(double line, double room, int width) {
   }
   // (A line to spare for the block's own line heights.)
   return travel + f > room;
+}
+
+// The last answer of footer_may_outgrow_measured and what it was told
+// from: a page asks at every line it lays out, and measuring the
+// disclaimer's words each time slowed laying out pages twofold.
+struct outgrow_question {
+  const totlist_record* the_case = nullptr;
+  std::string initials;
+  int disclaimer = 0, rate_flag = 0, mortality_flag = 0, program = 0, rate_mode = 0, width = 0;
+  bool program_line = false, table_line = false;
+  std::int16_t style = 0;
+  double line = 0, room = 0, scale = 0, zoom = 0, columns = 0;
+  int pixels = 0;
+  bool operator==(const outgrow_question&) const = default;
+};
+struct outgrow_answer {
+  outgrow_question question;
+  std::vector<std::string> disclaimer;
+  bool outgrows = false;
+};
+std::optional<outgrow_answer> last_outgrow;
+
+bool footer_may_outgrow(double line, double room, int width) {
+  const totlist_record* the_case = footer.the_case;
+  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
+  const outgrow_question question{the_case,
+                                  the_case != nullptr ? the_case->initials : "",
+                                  disclaimer,
+                                  footer.rate_flag,
+                                  footer.mortality_flag,
+                                  heading.program,
+                                  config_header->irs_rate_line,
+                                  width,
+                                  config_header->print_program_name != 0,
+                                  show_mortality_table_in_footer() != 0,
+                                  get_font_style(),
+                                  line,
+                                  room,
+                                  get_font_scale(),
+                                  zoom,
+                                  char_width,
+                                  measure_logpixels_y()};
+  const bool has_disclaimer = disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
+                              static_cast<std::size_t>(disclaimer) < disclaimers.size();
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& lines = has_disclaimer ? disclaimers[static_cast<std::size_t>(disclaimer)] : none;
+  if (last_outgrow && last_outgrow->question == question && last_outgrow->disclaimer == lines)
+    return last_outgrow->outgrows;
+  last_outgrow = outgrow_answer{question, lines, footer_may_outgrow_measured(line, room, width)};
+  return last_outgrow->outgrows;
 }
 
 // What the remembered footer's lines take on paper under a page of the

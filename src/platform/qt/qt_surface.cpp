@@ -209,13 +209,15 @@ class QtSurface : public DocumentSurface {
   }
 
   int device_caps(int index) override {
+    // The resolution is asked at every line a page lays out: it answers
+    // without the printer's page layout, which is slow to fetch.
+    if (index == LOGPIXELSX) return dpi_x_;
+    if (index == LOGPIXELSY) return dpi_y_;
     QSize size = printer_ ? printer_->pageLayout().paintRectPixels(printer_->resolution()).size()
                           : (image() ? image()->size() : QSize());
     QRect paper = printer_ ? printer_->pageLayout().fullRectPixels(printer_->resolution()) : QRect(QPoint(), size);
     QRect page = printer_ ? printer_->pageLayout().paintRectPixels(printer_->resolution()) : QRect(QPoint(), size);
     switch (index) {
-      case LOGPIXELSX: return dpi_x_;
-      case LOGPIXELSY: return dpi_y_;
       case HORZRES: return size.width();
       case VERTRES: return size.height();
       case PHYSICALWIDTH: return paper.width();
