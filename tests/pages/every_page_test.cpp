@@ -398,6 +398,21 @@ const layout_case layout_cases[] = {
      .scheme = "Mono",
      .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections'",
      .charts = "Estate with Charitable Plan"},
+    // Lead trusts at 20 points: upright, three plans' figures ran into each
+    // other in their cells ("$3,437,319$2,292,912$1,485,947") on Benefits
+    // and Tax Consequences and on Summary of Benefits.
+    {.name = "LeadTrustChartsAtTwentyPoints",
+     .file = "diagram_lead_0",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Lead Trust Projections'",
+     .charts = "Benefits and Tax Consequences|Summary of Benefits"},
+    {.name = "LeadTrustsNoTrustLastChartsAtTwentyPoints",
+     .file = "every_page_lead_no_trust_last",
+     .diagrams = "box",
+     .scheme = "Mono",
+     .settings = "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Lead Trust Projections'",
+     .charts = "Benefits and Tax Consequences|Summary of Benefits"},
     // A donor named in the letterhead of every page, present values shown.
     {"DonorNamed", "every_page_donor_name", "box", "Mono"},
     // The calculators' reports: a 360-payment loan schedule and an estate tax.
@@ -3178,7 +3193,7 @@ TEST_P(EveryPage, TotalBenefitIsTheSumOfItsPrintedParts) {
       const auto starts = [&](const char* start) { return label.rfind(start, 0) == 0 || above.rfind(start, 0) == 0; };
       // With wealth replacement: the income spent, the accounts and the
       // policy's death benefit.
-      const bool part = starts("Benefit to ") || starts("Total Distributed to ") || starts("To Payment Recipient") ||
+      const bool part = starts("Benefit to ") || starts("Total Distributed to") || starts("To Payment Recipient") ||
                         starts("Donor Principal") || starts("Total Income to Spend") ||
                         starts("Life Insurance Benefit") || starts("from Beneficiary Income") ||
                         starts("from Donor Tax Savings") || starts("from Tax Savings & Inc.");
@@ -3774,9 +3789,10 @@ TEST(EveryPageReturns, KeepTheirRowsAboveAFooterMadeTallerByAPreparersName) {
 
 // The estate charts upright at 20 points: "Surviving Spouse's Total
 // Assets", "Exclusion with Portability Election" and "Deceased Spouse's
-// Estate" printed into their first figures. A label steps down until a
-// blank parts it from the figure; the figures keep the row's font, whole
-// and right-aligned under those above them.
+// Estate" printed into their first figures, and three plans' figures into
+// each other ("$27,138,461$27,092,152"). A label steps down until a blank
+// parts it from the figure, and a row's figures until each fits its
+// column; they stay whole and right-aligned under those above them.
 TEST(EveryPageEstatePlan, KeepsItsLabelsClearOfTheFiguresAtTwentyPoints) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   for (const char* file : {"estate_married", "every_page_estate_couple"}) {
@@ -3787,7 +3803,7 @@ TEST(EveryPageEstatePlan, KeepsItsLabelsClearOfTheFiguresAtTwentyPoints) {
       for (const auto& [top, line] : text_lines(p)) {
         if (!holds_figure(line)) continue;
         ++rows;
-        for (std::size_t i = 0; i + 1 < line.size() && !row_figure(*line[i]); ++i)
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
           if (overprint(line[i]->at, line[i + 1]->at) || run_together(line[i]->at, line[i + 1]->at))
             ADD_FAILURE() << name << ": " << p.name() << ": '" << line[i]->text << "' at " << line[i]->at.text()
                           << " runs into '" << line[i + 1]->text << "' at " << line[i + 1]->at.text();

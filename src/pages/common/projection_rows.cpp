@@ -46,6 +46,16 @@ void value_cell(const char* text, int column, bool last, int overrun = 0) {
     write_right_cell(text, value);
   advance_columns(column - row_value_width(column));
 }
+
+// A row's value texts, one a column, and the row's end. In a large font
+// figures wider than their columns ran into each other
+// ("$27,138,461$27,092,152"): they step down until each fits its column.
+void value_cells(const std::vector<std::string>& texts, int column, int overrun) {
+  const row_figures_font figures(texts, column);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    value_cell(texts[i].c_str(), column, i + 1 == texts.size(), i == 0 ? overrun : 0);
+  end_columns_advance_lines(1);
+}
 }  // namespace
 
 int text_label_overflow(const char* label, int width) {
@@ -104,9 +114,7 @@ void print_discounted_amount_row(const char* label, const double* amounts, int c
     texts.emplace_back(text);
   }
   const int overrun = row_label(label, count, left, label_width, column, texts[0]);
-  for (int i = 0; i < count; ++i)
-    value_cell(texts[static_cast<std::size_t>(i)].c_str(), column, i + 1 == count, i == 0 ? overrun : 0);
-  end_columns_advance_lines(1);
+  value_cells(texts, column, overrun);
 }
 
 void print_amount_row(const char* label, const double* amounts, int count, int left, int label_width, int total_width,
@@ -126,9 +134,7 @@ void print_percent_cells_row(const char* label, const double* fractions, int cou
     texts.emplace_back(text);
   }
   const int overrun = row_label(label, count, left, label_width, column, texts[0]);
-  for (int i = 0; i < count; ++i)
-    value_cell(texts[static_cast<std::size_t>(i)].c_str(), column, i + 1 == count, i == 0 ? overrun : 0);
-  end_columns_advance_lines(1);
+  value_cells(texts, column, overrun);
 }
 
 double indexed_present_value(const double* flags, const std::int16_t* index, const double* values, int n, double rate) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "calc/result_records.h"
 #include "case/case_records.h"
@@ -71,6 +72,39 @@ double fitted_table_font_scale(const std::vector<std::string>& heads, const std:
   }
   set_presentation_font(page, style);
   return scale;
+}
+
+namespace {
+// A text without the blanks it is padded with.
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+}  // namespace
+
+row_figures_font::row_figures_font(const std::vector<std::string>& figures, int column)
+    : row_scale_(get_font_scale()), style_(get_font_style()), scale_(row_scale_) {
+  if (output_to_file() || figures.empty()) return;
+  // Measured in the row's own style: a bold total row steps down where its
+  // plain rows need not.
+  const int room = columns_to_units(column, 0);
+  const auto fit = [&] {
+    const int line = measure_dc != nullptr ? measure_dc->text_metrics().height : 0;
+    const int clear = std::max(measured_width(" "), line > 0 ? (line + 3) / 4 + 1 : 0);
+    return std::all_of(figures.begin(), figures.end(),
+                       [&](const std::string& figure) { return measured_width(trimmed(figure)) + clear <= room; });
+  };
+  if (fit()) return;
+  for (int step = 1; step <= 8; ++step) {
+    scale_ = row_scale_ * (1 - step / 20.0);
+    set_presentation_font(scale_, style_);
+    if (fit()) break;
+  }
+}
+
+row_figures_font::~row_figures_font() {
+  if (scale_ != row_scale_) set_presentation_font(row_scale_, style_);
 }
 
 namespace {

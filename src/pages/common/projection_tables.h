@@ -41,6 +41,29 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
 // height and a pixel where that is more than a blank.
 double fitted_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
                                int column, bool quarter_line = false);
+// A row of figures in cells of `column` columns (a comparison's options,
+// a lead trust's plans) whose figures run into each other in a large font
+// sets them smaller, the row's label keeping the row's font: from here to
+// the end of its life the row's figures are in the scale at which each
+// stands in its column clear of the figure before it (a quarter of the
+// font's height and a pixel, or a blank where that is more), a twentieth
+// at a time as far as six tenths of the row's scale. Where they fit, and
+// on documents, spreadsheets and the plain-text chart (their cells hold
+// their texts), it changes nothing.
+class row_figures_font {
+ public:
+  row_figures_font(const std::vector<std::string>& figures, int column);
+  ~row_figures_font();
+  row_figures_font(const row_figures_font&) = delete;
+  row_figures_font& operator=(const row_figures_font&) = delete;
+  // The scale the figures are set in.
+  double scale() const { return scale_; }
+
+ private:
+  double row_scale_;
+  std::int16_t style_;
+  double scale_;
+};
 // The share of the page's font and line a turned year table (below) is set
 // in: that of 12 points on a drawn turned page in a font larger than
 // `largest` (tenths of a point; 14.3 points for a year table), else 1.

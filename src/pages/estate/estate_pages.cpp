@@ -150,6 +150,12 @@ void ws_row(int m, int columns, const char* label, std::optional<double> will, s
     write_row_label_cell(label, ws_label, dollars(*trust), ws_column + ws_amount);
   else
     write_left_cell(label, ws_label);
+  // Figures wider than their columns in a large font step down until each
+  // fits its column.
+  std::vector<std::string> figures;
+  if (will) figures.push_back(dollars(*will));
+  if (trust && columns > 1) figures.push_back(dollars(*trust));
+  const row_figures_font figures_font(figures, ws_column);
   if (columns == 1) {
     if (will) print_number(*will, ws_amount, 0, 1);
   } else {

@@ -221,7 +221,22 @@ bool shown(const row_figures& f, int i) {
   return (f.show == nullptr || f.show[i]) && !(f.blank_zero && std::fabs(f.values[i]) < 0.00001);
 }
 
+// The texts of the figures a row shows.
+std::vector<std::string> figure_texts(const row_figures& f, int plans) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < plans; ++i) {
+    if (!shown(f, i)) continue;
+    char text[64];
+    format_number(f.values[i], text, 0, static_cast<std::int16_t>(f.precision), f.dollar ? 1 : 0);
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
 void value_cells(const row_figures& f, int plans, int overflow) {
+  // In a large font figures wider than their cells ran into each other
+  // ("$3,437,319$2,292,912"): they step down until each fits its cell.
+  const row_figures_font figures(figure_texts(f, plans), cell_width(plans));
   bool previous_blank = false;
   for (int i = 0; i < plans; ++i) {
     const int w = cell_width(plans) - (i == 0 ? std::min(overflow, cell_width(plans) - 2) : 0);
@@ -251,12 +266,16 @@ void value_cells(const row_figures& f, int plans, int overflow) {
 std::size_t label_break(const std::string& label, const row_figures& f, int plans, int left) {
   const int start = columns_to_units(left, 0);
   int limit = -1;
-  for (int i = 0; i < plans; ++i) {
-    if (!shown(f, i)) continue;
-    char text[64];
-    format_number(f.values[i], text, 0, static_cast<std::int16_t>(f.precision), f.dollar ? 1 : 0);
-    const int figure = columns_to_units(left + 30 + (i + 1) * cell_width(plans), 0) - measured_width(text);
-    limit = limit < 0 ? figure : std::min(limit, figure);
+  {
+    // Measured as the cells set them (smaller where they step down).
+    const std::vector<std::string> texts = figure_texts(f, plans);
+    const row_figures_font figures(texts, cell_width(plans));
+    for (int i = 0, k = 0; i < plans; ++i) {
+      if (!shown(f, i)) continue;
+      const int figure = columns_to_units(left + 30 + (i + 1) * cell_width(plans), 0) -
+                         measured_width(texts[static_cast<std::size_t>(k++)]);
+      limit = limit < 0 ? figure : std::min(limit, figure);
+    }
   }
   if (limit < 0) return label.size();
   limit -= measured_width(" ");
