@@ -5246,6 +5246,30 @@ TEST(TurnedTablesUnderALowestTop, HoldARowUnderTheirHeadsOnEveryPage) {
 // rate with them: a table that filled its last page to the foot once set the
 // "PV" row, or its "(4%)" alone, on a page of its own, turned in a 14-point
 // font as in a 20-point one.
+// Upright at 20 points the insurance tables of unitrusts insured from
+// their payments ran their years, heads and totals into each other
+// ("2025$15,650", "TOT" under "$1,126,586"): a table steps down until they
+// stand apart.
+TEST(EveryPageYearTables, KeepAnInsuranceTablesTextsApartAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const std::string name = "WealthReplacementTablesAtTwentyPoints";
+  int pages = 0;
+  for (const page& p : pages_of(boxed_case(name, "every_page_wealth_replacement", "VLM_PROBE_FONT_SIZE=200",
+                                           "Wealth Replacement Analysis"))) {
+    if (p.kind != 1 || p.orientation != 'p') continue;
+    ++pages;
+    std::vector<const drawn*> texts;
+    for (const drawn& d : p.items)
+      if (d.kind == 'T' && !d.footer) texts.push_back(&d);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        if (overprint(texts[i]->at, texts[j]->at) || run_together(texts[i]->at, texts[j]->at))
+          ADD_FAILURE() << p.name() << ": '" << texts[i]->text << "' at " << texts[i]->at.text() << " and '"
+                        << texts[j]->text << "' at " << texts[j]->at.text() << " run together";
+  }
+  EXPECT_GT(pages, 3);
+}
+
 TEST(EveryPageYearTables, KeepThePresentValuesWithTheTotal) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   struct table_case {

@@ -74,6 +74,31 @@ double fitted_table_font_scale(const std::vector<std::string>& heads, const std:
   return scale;
 }
 
+double year_field_font_scale(const std::vector<std::string>& labels, const std::vector<std::string>& first_figures,
+                             int field, int column) {
+  const double page = get_font_scale();
+  if (output_to_file()) return page;
+  const std::int16_t style = get_font_style();
+  const int room = columns_to_units(field + column, 0);
+  const auto widest = [](const std::vector<std::string>& texts) {
+    int most = 0;
+    for (const std::string& text : texts) most = std::max(most, measured_width(text));
+    return most;
+  };
+  double scale = page;
+  for (int step = 0; step <= 8; ++step) {
+    scale = page * (1 - step / 20.0);
+    set_font_bold(scale);
+    const int line = measure_dc != nullptr ? measure_dc->text_metrics().height : 0;
+    const int clear = std::max(measured_width(" "), line > 0 ? (line + 3) / 4 + 1 : 0);
+    const int figure = widest(first_figures);
+    const int label = widest(labels);
+    if (label + clear + figure <= room) break;
+  }
+  set_presentation_font(page, style);
+  return scale;
+}
+
 namespace {
 // A text without the blanks it is padded with.
 std::string_view trimmed(std::string_view text) {

@@ -41,6 +41,15 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
 // height and a pixel where that is more than a blank.
 double fitted_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
                                int column, bool quarter_line = false);
+// The font scale at which a year table's row labels (its years and "TOT"),
+// left in their field of `field` columns, stand clear of the first
+// column's widest figure (`first_figures`, bold as the total row sets
+// them), right in its `column` columns after the field: a blank or a
+// quarter of the font's height and a pixel apart. The page's own scale, or
+// smaller a twentieth at a time, as far as six tenths of it; only a drawn
+// page measures.
+double year_field_font_scale(const std::vector<std::string>& labels, const std::vector<std::string>& first_figures,
+                             int field, int column);
 // A row of figures in cells of `column` columns (a comparison's options,
 // a lead trust's plans) whose figures run into each other in a large font
 // sets them smaller, the row's label keeping the row's font: from here to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "output/document_events.h"
 #include "output/fonts.h"
 #include "output/line_writer.h"
+#include "output/orientation.h"
 #include "output/output_state.h"
 #include "output/page_frame.h"
 #include "output/page_hooks.h"
@@ -438,8 +440,55 @@ void print_account_table(const account_table& t) {
 
 constexpr int insurance_width = 12;
 
+// The font of an insurance table: the page's, or smaller where a larger
+// presentation font ran its heads, its years and its figures into their
+// neighbours ("2025$15,650", "TOT" over "$1,126,586"). Each column's widest
+// figure is taken as its largest or its most negative amount (`columns`,
+// each column's amounts and total), with the dollar sign.
+double insurance_table_scale(int o, const std::vector<std::string>& heads,
+                             const std::vector<std::vector<double>>& columns) {
+  const double page = get_font_scale();
+  // Up to the font window's 14 points (14.3) the columns hold their texts;
+  // measuring there would set the page's font anew, which the table has
+  // never done at those sizes.
+  if (output_to_file() || page * get_base_font_size() <= 143) return page;
+  std::vector<std::string> figures, first;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    double largest = 0, lowest = 0;
+    for (const double v : columns[c]) largest = std::max(largest, std::fabs(v)), lowest = std::min(lowest, v);
+    for (const double v : {largest, lowest}) {
+      char text[64];
+      format_number(v, text, 0, 0, 1);
+      figures.emplace_back(text);
+      if (c == 0) first.emplace_back(text);
+    }
+  }
+  const int n = years();
+  return std::min(fitted_table_font_scale(heads, figures, insurance_width, true),
+                  year_field_font_scale({year_label(o, 0), year_label(o, n), "TOT"}, first, 4, insurance_width));
+}
+
+// A column's amounts over the years with its total.
+std::vector<double> column_amounts(int o, int slot, double total) {
+  std::vector<double> amounts{total};
+  for (int k = 0; k <= years(); ++k) amounts.push_back(at(o, slot, k));
+  return amounts;
+}
+
 void print_beneficiary_insurance(int o, int left) {
   const int n = years();
+  const double page_scale = get_font_scale();
+  const double premium0 = at(o, yr_premiums, 0);
+  const double table_scale =
+      insurance_table_scale(o, {"After-Tax", "Insurance", "Income", "Payments", "Premium", "to Spend"},
+                            {column_amounts(o, yr_after_tax, sum_of(o, yr_after_tax)),
+                             column_amounts(o, yr_premiums, sum_of(o, yr_premiums)),
+                             column_amounts(o, yr_spent, sum_of(o, yr_spent) - premium0)});
+  // Set smaller, the rows keep the page's line, the option's caption the
+  // page's font.
+  const bool smaller = table_scale != page_scale;
+  std::optional<KeptLinePitch> pitch;
+  if (smaller) pitch.emplace(page_scale), set_font_plain(table_scale);
   const auto heads = [&] {
     advance_lines(2);
     head_line(left, 3, insurance_width, "", {"After-Tax", "Insurance", "Income"});
@@ -447,7 +496,6 @@ void print_beneficiary_insurance(int o, int left) {
     advance_lines(1);
   };
   heads();
-  const double premium0 = at(o, yr_premiums, 0);
   const bool row0 = premium0 != 0;
   // Each column foots as the other year tables do (the payments as on the
   // cash flow pages), so a year prints one figure everywhere and the total
@@ -462,7 +510,9 @@ void print_beneficiary_insurance(int o, int left) {
   for (int i = 1; i <= n; ++i) {
     if (past_wanted_page()) break;
     if (page_break_pending) {
+      if (smaller) set_font_plain(page_scale);
       print_option_caption(o, left, 0);
+      if (smaller) set_font_plain(table_scale);
       heads();
     }
     const bool dollar = i == 1;
@@ -485,10 +535,19 @@ void print_beneficiary_insurance(int o, int left) {
                amount(pv_of(o, yr_spent) - (row0 ? premium0 : 0.0))});
     print_rate_in_parentheses(left, pv, 1);
   }
+  if (smaller) set_font_plain(page_scale);
 }
 
 void print_donor_insurance(int o, int left) {
   const int n = years();
+  const double page_scale = get_font_scale();
+  const double table_scale = insurance_table_scale(
+      o, {"Donor", "Insurance", "Savings", "Premium", "Account", bldlist->complex_bldup ? "(BUILDUP)" : ""},
+      {column_amounts(o, yr_tax_acct_premiums, sum_of(o, yr_tax_acct_premiums)),
+       column_amounts(o, yr_tax_acct_value, 0)});
+  const bool smaller = table_scale != page_scale;
+  std::optional<KeptLinePitch> pitch;
+  if (smaller) pitch.emplace(page_scale), set_font_plain(table_scale);
   const auto heads = [&] {
     advance_lines(2);
     head_line(left, 3, insurance_width, "", {"", "Donor"});
@@ -503,7 +562,9 @@ void print_donor_insurance(int o, int left) {
   for (int i = 0; i <= n; ++i) {
     if (past_wanted_page()) break;
     if (i > 0 && page_break_pending) {
+      if (smaller) set_font_plain(page_scale);
       print_option_caption(o, left, 0);
+      if (smaller) set_font_plain(table_scale);
       heads();
     }
     const bool dollar = i == 0;
@@ -524,6 +585,7 @@ void print_donor_insurance(int o, int left) {
                amount(discount_by_rate(at(o, yr_tax_acct_value, n), pv, static_cast<std::int16_t>(n)))});
     print_rate_in_parentheses(left, pv, 1);
   }
+  if (smaller) set_font_plain(page_scale);
 }
 }  // namespace
 
