@@ -65,8 +65,6 @@ class row_figures_font {
   ~row_figures_font();
   row_figures_font(const row_figures_font&) = delete;
   row_figures_font& operator=(const row_figures_font&) = delete;
-  // The scale the figures are set in.
-  double scale() const { return scale_; }
 
  private:
   double row_scale_;
