@@ -5232,9 +5232,12 @@ TEST(TurnedTablesUnderALowestTop, HoldARowUnderTheirHeadsOnEveryPage) {
 // a page (six pages of a row each for a summary of five), and a Costs and
 // Returns table set smaller had the double rule under its heads through its
 // first row and the lines of a footer its rows broke to over each other.
-// Set in the 12 points' line, rules and breaks in that line, no page of a
-// table holds one row after a page of one, its total never alone, no rule
-// runs through a text and every footer's lines stand apart.
+// Four lines lower, a turned Cash Flow Comparison's continued page held one
+// year under its option's caption and heads, the total alone on the last.
+// Set in the 12 points' line, rules and breaks in that line, and the blank
+// under a caption giving way with the heads' others on a short page, no
+// page of a table holds one row after a page of one, its total never alone,
+// no rule runs through a text and every footer's lines stand apart.
 TEST(TurnedTablesInTheLargestFont, HoldSeveralRowsAPageWithTheirRulesInTheirLine) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const table_case cases[] = {
@@ -5242,6 +5245,7 @@ TEST(TurnedTablesInTheLargestFont, HoldSeveralRowsAPageWithTheirRulesInTheirLine
       {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3", "Summary of Benefits"},
       {"returns_trusts", "VLM_PROBE_FONT_SIZE=200", "Return Based on|Cost Reduced by"},
       {"returns_every_option", "VLM_PROBE_FONT_SIZE=200", "Return Based on|Cost Reduced by"},
+      {"diagram_one", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4", "Cash Flow Comparison"},
   };
   for_each_table_case("TurnedTablesInTheLargestFont", cases, [&](const std::string& name, const layout_case& c) {
     // The pages of one row running, the last page's title.
@@ -5256,7 +5260,7 @@ TEST(TurnedTablesInTheLargestFont, HoldSeveralRowsAPageWithTheirRulesInTheirLine
       for (const auto& [top, line] : text_lines(p)) {
         if (!holds_figure(line) || line.size() < 2) continue;
         ++rows;
-        total = total || line.front()->text == "Total Benefit";
+        total = total || line.front()->text == "Total Benefit" || line.front()->text == "TOT";
       }
       ones_running = rows == 1 ? ones_running + 1 : 0;
       EXPECT_LT(ones_running, 2) << name << ": " << p.name() << " holds one row after a page of one";
