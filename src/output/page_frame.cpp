@@ -591,28 +591,34 @@ KeptLinePitch::KeptLinePitch(double scale) : kept_(pitch_scale) { pitch_scale = 
 KeptLinePitch::~KeptLinePitch() { pitch_scale = kept_; }
 
 namespace {
-// The page's line and the scale whose pitch it keeps, for the page breaks
-// (PageLineAtBreaks); 0 where breaks keep the line they come in.
-double break_line = 0, break_pitch = 0;
+// The page's line, the scale whose pitch it keeps and its text height, for
+// the page breaks (PageLineAtBreaks); 0 where breaks keep the line they
+// come in.
+double break_line = 0, break_pitch = 0, break_text = 0;
 }  // namespace
 
-PageLineAtBreaks::PageLineAtBreaks(double line, double scale) : line_(break_line), scale_(break_pitch) {
+PageLineAtBreaks::PageLineAtBreaks(double line, double scale)
+    : line_(break_line), scale_(break_pitch), text_(break_text) {
   break_line = line;
   break_pitch = scale;
+  break_text = text_height;
 }
 PageLineAtBreaks::~PageLineAtBreaks() {
   break_line = line_;
   break_pitch = scale_;
+  break_text = text_;
 }
 
-BreakInPageLine::BreakInPageLine() : line_(line_height), pitch_(pitch_scale) {
+BreakInPageLine::BreakInPageLine() : line_(line_height), pitch_(pitch_scale), text_(text_height) {
   if (break_line <= 0) return;
   line_height = break_line;
   pitch_scale = break_pitch;
+  text_height = break_text;
 }
 BreakInPageLine::~BreakInPageLine() {
   line_height = line_;
   pitch_scale = pitch_;
+  text_height = text_;
 }
 
 double unscaled_line() {

@@ -196,10 +196,11 @@ class KeptLinePitch {
 };
 // While it lives, a page break draws the page's footer and the next page's
 // heading and "Page n" in the page's line: `line` apart, with the pitch of
-// the font at `scale`, whatever smaller line the text that takes the break
-// is set in (a turned year table's rows); the page then goes on in the line
-// it broke in. Else the footer and heading would be measured and spaced in
-// the smaller line, and a heading measured so reaches past the page's foot,
+// the font at `scale` and its rules placed by the text height the page has
+// now, whatever smaller line the text that takes the break is set in (a
+// turned year table's rows); the page then goes on in the line it broke
+// in. Else the footer and heading would be measured and spaced in the
+// smaller line, and a heading measured so reaches past the page's foot,
 // which turns the page again at every text.
 class PageLineAtBreaks {
  public:
@@ -209,7 +210,7 @@ class PageLineAtBreaks {
   PageLineAtBreaks& operator=(const PageLineAtBreaks&) = delete;
 
  private:
-  double line_, scale_;
+  double line_, scale_, text_;
 };
 // What a page break draws in the page's line (above) while it lives.
 class BreakInPageLine {
@@ -220,7 +221,7 @@ class BreakInPageLine {
   BreakInPageLine& operator=(const BreakInPageLine&) = delete;
 
  private:
-  double line_, pitch_;
+  double line_, pitch_, text_;
 };
 // A line of the font at scale 1, as the lines now written are spaced.
 double unscaled_line();

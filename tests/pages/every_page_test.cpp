@@ -5242,6 +5242,59 @@ TEST(TurnedTablesUnderALowestTop, HoldARowUnderTheirHeadsOnEveryPage) {
   });
 }
 
+// Turned tables set in the page's own line at 20 points: the heading,
+// "Page n", the heads and the footer took so many lines of 20 points that a
+// Lead Trust Summary of Benefits or a Costs and Returns table held one row
+// a page (six pages of a row each for a summary of five), and a Costs and
+// Returns table set smaller had the double rule under its heads through its
+// first row and the lines of a footer its rows broke to over each other.
+// Four lines lower, a turned Cash Flow Comparison's continued page held one
+// year under its option's caption and heads, the total alone on the last.
+// Set in the 12 points' line, rules and breaks in that line, and the blank
+// under a caption giving way with the heads' others on a short page, no
+// page of a table holds one row after a page of one, its total never alone,
+// no rule runs through a text and every footer's lines stand apart.
+TEST(TurnedTablesInTheLargestFont, HoldSeveralRowsAPageWithTheirRulesInTheirLine) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const table_case cases[] = {
+      {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200", "Summary of Benefits"},
+      {"diagram_lead_0", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3", "Summary of Benefits"},
+      {"returns_trusts", "VLM_PROBE_FONT_SIZE=200", "Return Based on|Cost Reduced by"},
+      {"returns_every_option", "VLM_PROBE_FONT_SIZE=200", "Return Based on|Cost Reduced by"},
+      {"diagram_one", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=4", "Cash Flow Comparison"},
+  };
+  for_each_table_case("TurnedTablesInTheLargestFont", cases, [&](const std::string& name, const layout_case& c) {
+    // The pages of one row running, the last page's title.
+    int ones_running = 0, tables = 0;
+    std::string title;
+    for (const page& p : pages_of(c)) {
+      if (p.orientation != 'l' || p.kind != 1) continue;
+      if (p.title != title || p.index == 0) ones_running = 0, ++tables;
+      title = p.title;
+      int rows = 0;
+      bool total = false;
+      for (const auto& [top, line] : text_lines(p)) {
+        if (!holds_figure(line) || line.size() < 2) continue;
+        ++rows;
+        total = total || line.front()->text == "Total Benefit" || line.front()->text == "TOT";
+      }
+      ones_running = rows == 1 ? ones_running + 1 : 0;
+      EXPECT_LT(ones_running, 2) << name << ": " << p.name() << " holds one row after a page of one";
+      EXPECT_FALSE(total && rows == 1) << name << ": " << p.name() << " holds the total alone";
+      for (const std::string& rule : rules_through_texts(p)) ADD_FAILURE() << name << ": " << p.name() << ": " << rule;
+      std::vector<const drawn*> footer;
+      for (const drawn& d : p.items)
+        if (d.kind == 'T' && d.footer) footer.push_back(&d);
+      for (std::size_t i = 0; i < footer.size(); ++i)
+        for (std::size_t j = i + 1; j < footer.size(); ++j)
+          EXPECT_FALSE(overprint(footer[i]->at, footer[j]->at))
+              << name << ": " << p.name() << ": footer lines '" << footer[i]->text << "' and '" << footer[j]->text
+              << "' over each other";
+    }
+    EXPECT_GT(tables, 0) << name << ": turned tables laid out";
+  });
+}
+
 // A Taxation Schedule's present values stay with its total row, and their
 // rate with them: a table that filled its last page to the foot once set the
 // "PV" row, or its "(4%)" alone, on a page of its own, turned in a 14-point

@@ -97,7 +97,9 @@ void print_option_column_heads(int left, int total_width, int annuity_blank) {
       else
         write_centered(text.c_str(), column);
     }
-    end_columns_advance_lines(line == 2 ? 2 : 1);
+    // (The blank under the captions gives way with the heads' others on a
+    // continued page too short for them.)
+    end_columns_advance_lines(line == 2 ? 1 + heads_blanks(1) : 1);
   }
   set_font_plain(page);
 }

@@ -149,6 +149,7 @@ turned_year_table::turned_year_table(double font, double largest, bool sets_font
     : share_(turned_table_share(largest)),
       font_(font),
       page_line_(line_height),
+      page_text_(text_height),
       page_scale_(get_font_scale()),
       sets_font_(sets_font) {
   font_ = std::min(font, page_scale_ * share_);
@@ -163,6 +164,8 @@ void turned_year_table::to_table_line(bool font) {
   pitch_.emplace(page_scale_ * share_);
   if (font) set_presentation_font(font_, get_font_style());
   line_height = page_line_ * share_;
+  // The rules under the heads and over the total stand in the table's line.
+  text_height = page_text_ * share_;
 }
 
 void turned_year_table::to_page_line(bool font) {
@@ -170,6 +173,7 @@ void turned_year_table::to_page_line(bool font) {
   pitch_.reset();
   if (font) set_presentation_font(page_scale_, get_font_style());
   line_height = page_line_;
+  text_height = page_text_;
 }
 
 bool turned_year_table::turn_page() {

@@ -79,7 +79,8 @@ double turned_table_share(double largest = 143);
 // window's 14 points (14.3): such a page holds the table's heads over a year
 // or none (a page of heads alone, a page of the total row), so its heads and
 // rows are set in the font and line of 12 points, as a table too wide for
-// its columns steps its font down. Its page breaks are taken in the page's
+// its columns steps its font down, and the rules among them stand in that
+// line. Its page breaks are taken in the page's
 // own line, so that the heading, "Page n" and the footer stand where every
 // page has them. Only a drawn page: documents, spreadsheets and the
 // plain-text chart keep the page's font and line. Anywhere else it changes
@@ -166,7 +167,7 @@ class turned_year_table {
   // The page's line and the table's, with the font where `font`.
   void to_page_line(bool font);
   void to_table_line(bool font);
-  double share_ = 1, font_ = 1, page_line_ = 0, page_scale_ = 1;
+  double share_ = 1, font_ = 1, page_line_ = 0, page_text_ = 0, page_scale_ = 1;
   bool sets_font_ = false, ended_ = false;
   // Whether the room of the continued page begun at `turn_y_` is still to
   // be measured; the lines it holds under its first row (-1 unknown).

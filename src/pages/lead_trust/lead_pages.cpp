@@ -561,8 +561,9 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
   const int plans = plan_count();
   const int t = kind();
   const int m = page_left_margin(id), w = page_table[id].width;
-  projection_assumptions_block(0, 0, id);
+  // Assumptions that run onto a further page leave theirs with its footer.
   set_footer_params(totlist, 1, 0, m, w, 3);
+  projection_assumptions_block(0, 0, id);
   double family[MAX_PLANS] = {}, organization[MAX_PLANS] = {}, taxes[MAX_PLANS] = {}, benefit[MAX_PLANS] = {};
   double placed[MAX_PLANS] = {}, established[MAX_PLANS] = {};
   bool fees = false;
@@ -585,28 +586,63 @@ std::int16_t lead_summary_page(std::int16_t id, std::int16_t page_index) {
     established[i] = result(0, i);
     fees = fees || (!config_header->fees_on_detail_only && total(7, i) != 0);
   }
+  // On a turned page in a font larger than 14 points the heads and rows are
+  // set as a turned year table's are: such a page held the heads over one
+  // row, at 20 points a page for each row.
+  const double page_scale = get_font_scale();
+  turned_year_table turned(page_scale);
+  const auto heads = [plans, m] { print_lead_plan_heads(plans, m + 30, 42); };
+  if (turned.font() != page_scale) set_font_plain(turned.font());
+  // A row carries out the break the rows before made due, with the heads
+  // on the new page, where the table is set smaller.
+  const auto row = [&](const std::string& label, const double* values) {
+    if (turned.in_smaller_line()) turned.turn_page(heads);
+    print_lead_amount_row(label.c_str(), values, plans, m);
+  };
   keep_heads_with_rows();
-  print_lead_plan_heads(plans, m + 30, 42);
-  const ContinuedHeads continued([plans, m] { print_lead_plan_heads(plans, m + 30, 42); }, true);
+  // (Where they go on to the next page, their blank lines give way there as
+  // on a continued page.)
+  turned.start(heads, heads);
+  // Else the line writer sets the heads on each page the rows go on to.
+  std::optional<ContinuedHeads> continued;
+  if (!turned.in_smaller_line()) continued.emplace(heads, true);
   if (const std::int16_t stop = static_cast<std::int16_t>(after_page_part_hook())) return stop;
-  print_lead_amount_row("Principal Placed in Plan", placed, plans, m);
-  if (t == TESTAMENTARY || (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2)))
-    print_lead_amount_row("Principal and Tax to Establish Plan", established, plans, m);
-  advance_lines(2);
-  if (leadin->pv_rate != 0) print_present_value_at_line(m, leadin->pv_rate, 1);
-  print_lead_amount_row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", family, plans, m);
+  // Set smaller, the blank lines between the rows give way where the page
+  // of the heads has no room for the table's rows with them (a large font
+  // under a lowered top): else the rows went on a page each, the total
+  // alone.
+  const int establish =
+      t == TESTAMENTARY || (t == NON_GRANTOR && (leadin->principal_method == 0 || leadin->principal_method == 2)) ? 1
+                                                                                                                  : 0;
+  const int table_lines = 1 + establish + 2 + (leadin->pv_rate != 0 ? 1 : 0) + 1 + (less_gain_tax() ? 1 : 0) + 6;
+  const bool close = turned.in_smaller_line() && !lines_fit(table_lines - 1);
+  const auto blank = [&](int lines) {
+    if (!close) advance_lines(lines);
+  };
+  row("Principal Placed in Plan", placed);
+  if (establish != 0) row("Principal and Tax to Establish Plan", established);
+  blank(2);
+  if (leadin->pv_rate != 0) {
+    if (turned.in_smaller_line()) turned.turn_page(heads);
+    print_present_value_at_line(m, leadin->pv_rate, 1);
+  }
+  row(t == GRANTOR ? "Benefit to Donor" : "Benefit to Family", family);
   if (less_gain_tax()) line("Less Capital Gains Tax", m + 2);
-  advance_lines(1);
+  blank(1);
   // The last three rows (a blank line between) go on to a page together: a
   // break is due where the last of them would fill the page.
-  check_lines_fit(4);
-  print_lead_amount_row(formatted("Benefit to %s", diagram_organization_name()).c_str(), organization, plans, m);
-  advance_lines(1);
+  check_lines_fit(close ? 2 : 4);
+  row(formatted("Benefit to %s", diagram_organization_name()), organization);
+  blank(1);
   const char* tax_label = (t == GRANTOR || t == SUPER_GRANTOR) ? (fees ? "Net Taxes and Fees" : "Net Taxes")
                                                                : (fees ? "Total Taxes and Fees" : "Total Taxes");
-  print_lead_amount_row(tax_label, taxes, plans, m);
-  advance_lines(1);
-  print_lead_amount_row("Total Benefit", benefit, plans, m);
+  row(tax_label, taxes);
+  blank(1);
+  row("Total Benefit", benefit);
+  // A break the last row made due is taken in the page's line too.
+  turned.turn_page();
+  if (turned.font() != page_scale) set_font_plain(page_scale);
+  turned.end();
   end_table_page(m, w, 3);
   return 0;
 }
@@ -1634,8 +1670,9 @@ std::int16_t payout_survey_page(std::int16_t id, std::int16_t page_index) {
     return 0;
   }
   const int m = page_left_margin(id), w = page_table[id].width;
-  projection_assumptions_block(0, 0, id);
+  // Assumptions that run onto a further page leave theirs with its footer.
   set_footer_params(totlist, 1, 0, m, w, 2);
+  projection_assumptions_block(0, 0, id);
   // Every plan of the survey starts from the principal entered: matching a
   // later plan to the first plan's principal and tax is the case's own
   // calculation, at the case's own payouts.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "pages/common/lives_texts.h"
 #include "pages/common/option_headings.h"
 #include "pages/common/page_helpers.h"
+#include "pages/common/projection_tables.h"
 #include "shell/numbers.h"
 #include "shell/output_device.h"
 
@@ -103,17 +105,21 @@ int figure_rows_laid = 0;
 // page of a row or two, the equivalent rate apart from the rate, notes
 // alone) is set a step smaller, as a year table too wide for its columns
 // is: its heads and rows at `table_share` of the page's font and line
-// pitch. Its notes keep the sizes they have under any table.
-double table_share = 1, page_scale = 1, page_pitch = 0;
+// pitch. Its notes keep the sizes they have under any table. Set in the 12
+// points' line (`rules_in_table_line`), its rules stand in that line too.
+double table_share = 1, page_scale = 1, page_pitch = 0, page_text_height = 0;
+bool rules_in_table_line = false;
 
 void table_font() {
   set_font_plain(page_scale * table_share);
   line_height = page_pitch * table_share;
+  text_height = page_text_height * (rules_in_table_line ? table_share : 1);
 }
 
 void page_font() {
   set_font_plain(page_scale);
   line_height = page_pitch;
+  text_height = page_text_height;
 }
 
 // The page's font and pitch in its scope (for the notes, a page break),
@@ -1063,6 +1069,7 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   table_share = 1;
   page_scale = get_font_scale();
   page_pitch = line_height;
+  page_text_height = text_height;
   // (A further page sets its "Page n" in the page's font.)
   const auto heads = [&p] {
     if (table_share < 1) table_font();
@@ -1345,7 +1352,16 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
   // part the results from the rows they come of. (Not above 14.3 points:
   // there a table so small may still leave its heads alone at the foot of
   // its first page.)
-  if (!plan_in_font() && !is_portrait() && !output_to_file()) {
+  // Turned in a font larger than 14.3 points the table is set in the 12
+  // points' font and line, as a turned year table is: in the page's own a
+  // page held a row or two, at 20 points most pages one.
+  const double twelve_points = turned_table_share();
+  rules_in_table_line = twelve_points < 1;
+  if (twelve_points < 1) {
+    table_share = twelve_points;
+    table_font();
+    plan_in_font();
+  } else if (!plan_in_font() && !is_portrait() && !output_to_file()) {
     const bool planned = plan.pages > 0;
     const bool further_steps = page_scale * get_base_font_size() <= 143 + 0.5;
     double fallback = 1;
@@ -1387,6 +1403,13 @@ std::int16_t table_page(std::int16_t page_id, std::int16_t page_index) {
     table_on_next_page = !holds(heads_top) && holds(next_top);
   }
   pos_y = heads_top;
+  // A table set smaller has its breaks drawn in the page's line, whatever
+  // text takes them: else a footer so drawn had its lines run together.
+  std::optional<PageLineAtBreaks> page_breaks;
+  if (table_share < 1) {
+    const in_page_font page;
+    page_breaks.emplace(page_pitch, page_scale);
+  }
   if (table_on_next_page) {
     if (after_page_part_hook()) return stop_page();
     break_before_next_text();
