@@ -700,7 +700,14 @@ std::vector<int> ls_assumption_pages(std::int16_t id) {
     std::size_t last = group_ends.size() - 1;
     while (last > group && (!continued_fits(after, group_ends[last]) || leaves_scraps(group_ends[last]))) --last;
     int end = group_ends[last];
-    if (!continued_fits(after, end)) end = by_items(after, end, [&](int e) { return continued_fits(after, e); });
+    const auto fits_here = [&](int e) { return continued_fits(after, e); };
+    if (!continued_fits(after, end)) {
+      end = by_items(after, end, fits_here);
+    } else if (last + 1 < group_ends.size() && !continued_fits(end, group_ends[last + 1])) {
+      // The group after is longer than a page's room, parted anyway: it
+      // starts in the room this page leaves.
+      if (const int more = by_items(end, group_ends[last + 1], fits_here); fits_here(more)) end = more;
+    }
     // Items that write nothing go with the page before.
     if (rest_lines(end) <= 0) end = all;
     ends.push_back(end);
