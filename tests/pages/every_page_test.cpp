@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -3384,6 +3385,7 @@ TEST(EveryPageEstatePlan, AssumptionsGoOnToAsManyPagesAsTheyNeed) {
     const char *name, *file, *settings;
     char orientation;
     std::size_t pages;  // of assumptions, before the page the rows start on
+    int titles = 2;     // the estate's and the plan's, or a testamentary plan's
   };
   const assumptions_case cases[] = {
       {"EstateCoupleAssumptionsLowestTopAsProgramLargestFont", "every_page_estate_couple",
@@ -3394,6 +3396,15 @@ TEST(EveryPageEstatePlan, AssumptionsGoOnToAsManyPagesAsTheyNeed) {
        'p', 3},
       {"EstateSurvivorAssumptionsAtSixteenPointsLowTop", "estate_survivor_alone",
        "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=4", 'l', 3},
+      // Turned at 20 points under a lowered top a group of them (the
+      // estate's, the projection's, the brackets') is longer than a page's
+      // room: it goes on sentence by sentence. A testamentary plan's too.
+      {"EstateSingleAssumptionsTurnedAtTwentyPointsLoweredTop", "estate_single",
+       "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2", 'l', 6},
+      {"EstateSurvivorAssumptionsTurnedAtTwentyPointsLoweredTop", "estate_survivor_alone",
+       "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2", 'l', 6},
+      {"BequestAssumptionsTurnedAtTwentyPointsLowTop", "estate_bequest_ird",
+       "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3", 'l', 2, 1},
   };
   for (const assumptions_case& t : cases) {
     const layout_case c{.name = t.name,
@@ -3434,8 +3445,8 @@ TEST(EveryPageEstatePlan, AssumptionsGoOnToAsManyPagesAsTheyNeed) {
       if (text.rfind("Page ", 0) != 0 && text != "Estate with Charitable Plan" && text != "(Present Value)")
         EXPECT_EQ(times, 1) << t.name << ": " << text;
     }
-    EXPECT_EQ(titles, 2) << t.name << ": the estate's and the plan's assumptions";
-    EXPECT_GT(investments, 0) << t.name << ": the investments' lines";
+    EXPECT_EQ(titles, t.titles) << t.name << ": the estate's and the plan's assumptions";
+    if (t.titles == 2) EXPECT_GT(investments, 0) << t.name << ": the investments' lines";
   }
 }
 
@@ -3785,6 +3796,40 @@ TEST(EveryPageReturns, KeepTheirRowsAboveAFooterMadeTallerByAPreparersName) {
                       << footer.text();
   }
   EXPECT_GT(named, 4);
+}
+
+// The estate chart of a case prepared by a person of a long name, at 20
+// points: the footer, a line taller, stands higher on paper, and the
+// chart's row planner measured its pages' rooms against the usual footer
+// (the footer was not yet remembered while the pages were counted): the
+// last rows and assumption lines of an upright page printed over it. No
+// line of the chart's pages lies over its footer, turned or upright, and
+// upright under a lowered top.
+TEST(EveryPageEstatePlan, KeepsItsLinesAboveAFooterMadeTallerByAPreparersName) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  struct named_case {
+    const char *name, *settings, *orientations;
+  };
+  const named_case cases[] = {
+      {"EstatePreparerNamedAtTwentyPoints", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_PROGRAM_NAME='Life Income Projections'",
+       "pl"},
+      {"EstatePreparerNamedAtTwentyPointsLoweredTop",
+       "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=2 VLM_PROBE_PROGRAM_NAME='Life Income Projections'", "p"},
+  };
+  for (const named_case& t : cases) {
+    int named = 0;
+    for (const page& p : pages_of(boxed_case(t.name, "estate_single_preparer_named", t.settings, "Estate with"))) {
+      box footer;
+      if (p.kind != 1 || std::strchr(t.orientations, p.orientation) == nullptr || !footer_block(p, footer)) continue;
+      named += std::any_of(p.items.begin(), p.items.end(),
+                           [](const drawn& d) { return d.footer && d.text.rfind("Prepared by: Margaret", 0) == 0; });
+      for (const drawn& d : p.items)
+        if (!d.footer && (d.kind == 'T' || d.kind == 'B') && d.at.overlaps(footer, 0))
+          ADD_FAILURE() << t.name << ": " << p.name() << ": '" << d.text << "' at " << d.at.text()
+                        << " lies over the footer block " << footer.text();
+    }
+    EXPECT_GT(named, 4) << t.name;
+  }
 }
 
 // The estate charts upright at 20 points: "Surviving Spouse's Total

@@ -13,6 +13,33 @@
 #include "shell/numbers.h"
 
 namespace {
+assumption_items* open_items = nullptr;
+}  // namespace
+
+assumption_items::assumption_items(int from, int to) : outer_(open_items), from_(from), to_(to) { open_items = this; }
+assumption_items::~assumption_items() { open_items = outer_; }
+
+void assumption_item(const std::function<void()>& write) {
+  assumption_items* const w = open_items;
+  if (w == nullptr) {
+    write();
+    return;
+  }
+  // An item's own lines are of it, not items of their own.
+  if (w->depth_ == 0) {
+    const int k = w->at_++;
+    w->shown_ = k >= w->from_ && k < w->to_;
+    w->opening_ = w->shown_ && k == w->from_;
+  }
+  if (!w->shown_) return;
+  ++w->depth_;
+  write();
+  --w->depth_;
+}
+
+bool assumption_item_opens_page() { return open_items != nullptr && open_items->opening_; }
+
+namespace {
 using page_helpers::dollars;
 
 std::string percent(double fraction, int decimals) {
@@ -144,7 +171,7 @@ void income_appreciation_note(const double (*yield)[MAX_YEARS], const double (*a
       text += ", apprec. is " + apprec + ".  First year sales cost is " + cost_text(cost) + ".";
     // In a large font a long line goes on under its words, after "Column 1: ".
     const std::size_t mark = text.find(": ");
-    print_note(text, left, numbered && mark != std::string::npos ? mark + 2 : 0);
+    assumption_item([&] { print_note(text, left, numbered && mark != std::string::npos ? mark + 2 : 0); });
   };
   if (agree) {
     line_of(per_option ? slot : 0, false);

@@ -3,9 +3,41 @@
 // projection programs and the rate-of-return pages: cost of sale, management
 // fees, income and appreciation, the present-value heading, rate texts and
 // the sentence of a gift of several property types.
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "case/case_records.h"
+
+// The assumptions of a page too short for them go on to further pages
+// sentence by sentence: each sentence (with the lines it wraps into) is an
+// item, counted from where a window opens, and only the items from `from`
+// up to `to` are written while it is open; the others take no room.
+class assumption_items {
+ public:
+  explicit assumption_items(int from = 0, int to = std::numeric_limits<int>::max());
+  ~assumption_items();
+  assumption_items(const assumption_items&) = delete;
+  assumption_items& operator=(const assumption_items&) = delete;
+  // The items counted so far.
+  int counted() const { return at_; }
+
+ private:
+  friend void assumption_item(const std::function<void()>& write);
+  // Whether the item being written is the first the open window writes (a
+  // further page's first).
+  bool assumption_item_opens_page();
+  friend bool assumption_item_opens_page();
+  assumption_items* outer_;
+  int at_ = 0, from_, to_, depth_ = 0;
+  bool shown_ = true, opening_ = false;
+};
+// Writes one item of the open window (the lines `write` writes stay
+// together), or simply writes where no window is open.
+void assumption_item(const std::function<void()>& write);
+// Whether the item being written is the first the open window writes (a
+// further page's first).
+bool assumption_item_opens_page();
 
 // "Cost of sale is ..." over the year records 1..years as a text block;
 // nothing when every cost is 0.

@@ -91,7 +91,9 @@ std::string years_text(int n) { return std::to_string(n) + (n == 1 ? " year" : "
 
 // A line of the assumptions: in a large font a long one goes on in a further
 // line rather than run past the right margin.
-void line(const std::string& text, int left) { print_note(text, left, 0); }
+void line(const std::string& text, int left) {
+  assumption_item([&] { print_note(text, left, 0); });
+}
 void italic_line(const std::string& text, int left) {
   set_font_italic(get_font_scale());
   line(text, left);
@@ -126,7 +128,7 @@ std::string horizon_words(std::int16_t id) {
 }
 
 // The estate block of the estate pages of an estate plan comparison.
-void estate_block(std::int16_t id, int left, bool plan_heading = true) {
+void estate_block(std::int16_t id, int left) {
   const bldlist_record& b = *bldlist;
   const std::int16_t y1 = static_cast<std::int16_t>(b.yr + b.first_years);
   const std::int16_t y2 = static_cast<std::int16_t>(y1 + b.second_years);
@@ -181,10 +183,12 @@ void estate_block(std::int16_t id, int left, bool plan_heading = true) {
   std::string growth = "Growth rate of estate is " + percent(b.estate_growth, 2);
   if (b.probate_cost > 0) growth += ".  Estate settlement costs are " + percent(b.probate_cost, 2);
   line(growth + ".", left);
-  if (plan_heading && (id == LS || id == LD)) {
-    advance_lines(1);
-    italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", left);
-  }
+  // The plan's heading opens a further page without its blank line.
+  if (id == LS || id == LD)
+    assumption_item([&] {
+      if (!assumption_item_opens_page()) advance_lines(1);
+      italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", left);
+    });
 }
 
 // The principal additions of a build-up, in runs of consecutive years of one
@@ -370,27 +374,30 @@ struct life_income_assumptions {
           std::snprintf(text, sizeof text, "%sProjection runs from year 0 through year %d", prefix, years);
         line(text + horizon_words(id) + ".", left);
       }
-      print_term_assumption(agelist, left, 0);
-      if (build_up()) {
-        const bool lives = agelist->num_lives > 0;
-        std::string text = "For principal additions, deductions are based on ";
-        if (agelist->fixed_term) {
-          text += "term ";
-          if (agelist->fixed_term != TERM_LIVES_THEN_SHORTER) text += "remaining ";
-          if (lives) text += "and ";
-          line(text, left);
-          text.clear();
-        }
-        if (lives) text += std::string("age") + (agelist->num_lives == 1 ? "" : "s") + " ";
-        line(text + "at time of addition.", left);
-      }
+      assumption_item([&] { print_term_assumption(agelist, left, 0); });
+      // Its lines are one sentence, one item.
+      if (build_up())
+        assumption_item([&] {
+          const bool lives = agelist->num_lives > 0;
+          std::string text = "For principal additions, deductions are based on ";
+          if (agelist->fixed_term) {
+            text += "term ";
+            if (agelist->fixed_term != TERM_LIVES_THEN_SHORTER) text += "remaining ";
+            if (lives) text += "and ";
+            line(text, left);
+            text.clear();
+          }
+          if (lives) text += std::string("age") + (agelist->num_lives == 1 ? "" : "s") + " ";
+          line(text + "at time of addition.", left);
+        });
     }
   }
 
   // 2-4. Original principal, the part sold and the funding asset kept.
   void principal_lines(bool income) const {
     // 2. Original principal.
-    if (!new60list->compare_amounts || per_option_page(id)) original_principal(id, slot, left, width);
+    if (!new60list->compare_amounts || per_option_page(id))
+      assumption_item([&] { original_principal(id, slot, left, width); });
     // 3. The part sold.
     if (!estate && b.plan_type == PLAN_SELL_AND_GIVE) {
       const std::string part = b.sale_amt <= 1 ? percent(b.sale_amt, 2) : dollars(b.sale_amt);
@@ -435,10 +442,11 @@ struct life_income_assumptions {
         line(text + ".", left);
         const bool refer =
             (id != BA && id != WR && id != IA && (details || (id != DCF && vary))) || (id == WR && account);
-        if (refer) {
-          line("Further information on income and capital appreciation", left);
-          line("assumptions can be found on the Investment Assumptions chart.", left);
-        }
+        if (refer)
+          assumption_item([&] {
+            line("Further information on income and capital appreciation", left);
+            line("assumptions can be found on the Investment Assumptions chart.", left);
+          });
       } else if (id == BA) {
         flush_pending();
       } else {
@@ -446,20 +454,22 @@ struct life_income_assumptions {
         const bool named =
             donor_written || (ben_income_tax_rate() != ben_gain_tax_rate() && id != DCF && id != TS && !wr_account);
         if (id == TS) {
-          if (details || b.complex_inv_opt[slot]) {
-            line("Further information on income and capital appreciation", left);
-            line("assumptions can be found on the Detailed Cash Flow Analysis.", left);
-          }
-        } else if (id != IA) {
-          line(std::string("Further information on beneficiary") + (named ? " tax brackets" : ""), left);
-          const std::string start = named ? "" : "tax brackets ";
-          if (details || vary || account) {
-            line(start + "and income and capital appreciation assumptions", left);
-            line("can be found on the Investment Assumptions chart.", left);
-          } else {
-            line(start + "can be found on the Investment Assumptions chart.", left);
-          }
-        }
+          if (details || b.complex_inv_opt[slot])
+            assumption_item([&] {
+              line("Further information on income and capital appreciation", left);
+              line("assumptions can be found on the Detailed Cash Flow Analysis.", left);
+            });
+        } else if (id != IA)
+          assumption_item([&] {
+            line(std::string("Further information on beneficiary") + (named ? " tax brackets" : ""), left);
+            const std::string start = named ? "" : "tax brackets ";
+            if (details || vary || account) {
+              line(start + "and income and capital appreciation assumptions", left);
+              line("can be found on the Investment Assumptions chart.", left);
+            } else {
+              line(start + "can be found on the Investment Assumptions chart.", left);
+            }
+          });
       }
     }
     // A sentence held back is never lost.
@@ -477,9 +487,10 @@ struct life_income_assumptions {
                              id == LD || (id == SD && !letter_in(letter, no_payout_letters)) || (id == LS && estate);
       if (note_page && !details && !vary)
         income_appreciation_note(b.yield, b.appreciation, b.flags, option_count(), slot, per_option, left, id);
-      if (id == DCF) cost_of_sale_note(b.yr, b.endyr - b.yr, b.flags[slot], left, width);
+      if (id == DCF) assumption_item([&] { cost_of_sale_note(b.yr, b.endyr - b.yr, b.flags[slot], left, width); });
       if (id == DCF || id == SD || id == LD || id == IA)
-        management_fee_note(b.princ_fees[slot], b.inc_fees[slot], b.flat_fees[slot], left, width);
+        assumption_item(
+            [&] { management_fee_note(b.princ_fees[slot], b.inc_fees[slot], b.flat_fees[slot], left, width); });
     }
     // 5. Reinvestment.
     if (id == S || id == SG || (id == LS && estate)) {
@@ -495,8 +506,8 @@ struct life_income_assumptions {
     if (testamentary() && newlist->gst_flag) line("Generation skipping tax applies.", left);
     // 7. Costs of the savings account.
     if (wr_account) {
-      cost_of_sale_note(b.yr, b.endyr - b.yr, b.s_flags, left, width);
-      management_fee_note(b.s_princ_fees, b.s_inc_fees, b.s_flat_fees, left, width);
+      assumption_item([&] { cost_of_sale_note(b.yr, b.endyr - b.yr, b.s_flags, left, width); });
+      assumption_item([&] { management_fee_note(b.s_princ_fees, b.s_inc_fees, b.s_flat_fees, left, width); });
     }
   }
 
@@ -511,7 +522,7 @@ struct life_income_assumptions {
     if (wr_section == 0)
       policy =
           (insured && b.reinvest_flag == REINVEST_BOTH) || type == 0 || type == 2 || letter == 'k' || letter == 's';
-    if (policy) print_insurance_line(slot, left);
+    if (policy) assumption_item([&] { print_insurance_line(slot, left); });
     if (insured) {
       if (wr_section == 0 && b.reinvest_flag == REINVEST_BOTH)
         line("Insurance premiums paid from donor tax savings or beneficiary payments.", left);
@@ -538,8 +549,10 @@ struct life_income_assumptions {
     if (b.pv_rate != 0 && present_value_line &&
         (id == CF || id == SG || id == PG || id == IG || id == SD || id == CD || id == WS || id == LS ||
          (id == LD && !build_up()) || (id == WD && estate))) {
-      advance_lines(1);
-      print_present_value_at_line(left, b.pv_rate, 1);
+      assumption_item([&] {
+        advance_lines(1);
+        print_present_value_at_line(left, b.pv_rate, 1);
+      });
       pv_line = true;
     }
     const char* section = nullptr;
@@ -613,21 +626,30 @@ int after_heading_block(life_income_assumptions& a) {
 }  // namespace
 
 namespace {
-// The heading, then the estate block of the estate pages (without the
-// plan's heading when `plan_heading` is false) or the assumptions' title.
-void heading_block(life_income_assumptions& a, const char* title, bool plan_heading = true) {
-  const std::int16_t id = a.id;
-  life_income_page_heading(id, title);
+// The heading, with the line under it, and the place a page the chart goes
+// on to starts its body.
+void heading_lines(life_income_assumptions& a, const char* title) {
+  life_income_page_heading(a.id, title);
   a.further_body_top = continued_body_top(pos_y);
   // "(Present Value)" stands on the line the heading leaves open: the
   // assumptions start a line further down, as they do under a heading
   // without it.
   advance_lines(bldlist->pv_rate != 0 ? 2 : 1);
+}
 
+// The estate block of the estate pages (with the plan's heading) or the
+// assumptions' title.
+void opening_block(const life_income_assumptions& a) {
+  const std::int16_t id = a.id;
   if (a.estate && (id == WS || id == LS || id == WD || id == LD))
-    estate_block(id, a.left, plan_heading);
+    estate_block(id, a.left);
   else
     italic_line(testamentary() ? "ASSUMPTIONS FOR TESTAMENTARY PLAN:" : "ASSUMPTIONS:", a.left);
+}
+
+void heading_block(life_income_assumptions& a, const char* title) {
+  heading_lines(a, title);
+  opening_block(a);
 }
 }  // namespace
 
@@ -641,21 +663,39 @@ int print_life_income_assumptions(int slot, int per_option, std::int16_t id, con
   return after_heading_block(a);
 }
 
-void print_estate_assumptions_first_part(std::int16_t id, const char* title, int groups) {
+void print_estate_assumptions_first_part(std::int16_t id, const char* title, int items) {
   life_income_assumptions a(0, 0, id, 0);
-  heading_block(a, title, groups > 0);
-  if (groups <= 0) return;
-  a.end_group = groups + 1;
+  heading_lines(a, title);
+  const assumption_items window(0, items);
+  opening_block(a);
   after_heading_block(a);
 }
 
-void print_estate_assumptions_rest(std::int16_t id, int groups, bool present_value_line, int last_group) {
+void print_estate_assumptions_rest(std::int16_t id, int items, bool present_value_line, int last_item) {
   life_income_assumptions a(0, 0, id, 0);
   a.further_body_top = pos_y;
   a.present_value_line = present_value_line;
-  a.first_group = groups + 1;
-  a.end_group = last_group + 1;
   advance_lines(1);
-  if (groups <= 0) italic_line("ASSUMPTIONS FOR CHARITABLE PLAN:", a.left);
+  const assumption_items window(items, last_item);
+  opening_block(a);
   after_heading_block(a);
+}
+
+std::vector<int> estate_assumption_group_ends(std::int16_t id) {
+  std::vector<int> ends;
+  life_income_assumptions a(0, 0, id, 0);
+  {
+    const assumption_items none(0, 0);
+    opening_block(a);
+    // (The plan's heading goes with its first group.)
+    ends.push_back(none.counted() - (a.estate ? 1 : 0));
+  }
+  for (int group = 1; group <= 5; ++group) {
+    a.end_group = group + 1;
+    const assumption_items none(0, 0);
+    opening_block(a);
+    after_heading_block(a);
+    ends.push_back(none.counted());
+  }
+  return ends;
 }

@@ -4,6 +4,8 @@
 // Wealth Replacement Analysis page) and the lead trust program's (plan,
 // per-plan flag, page row).
 #include <cstdint>
+#include <limits>
+#include <vector>
 
 // Writes the page heading, "(Present Value)" when a present-value rate is in
 // use, the estate block of the estate pages, the "ASSUMPTIONS:" sentences the
@@ -19,13 +21,16 @@ int print_life_income_assumptions(int slot, int per_option, std::int16_t page_id
                                   bool present_value_line = true, int caption_keeps = 0);
 // The same assumptions of an estate page in parts, for a page too short
 // to hold them all: the heading, the estate's assumptions and the first
-// `groups` groups of the plan's (its projection, principal, brackets,
-// investments and closing lines; 0: not even the plan's heading), then
-// under a later page's numbered heading the groups after `groups` up to
-// `last_group` (5: the rest).
-void print_estate_assumptions_first_part(std::int16_t page_id, const char* title, int groups);
-void print_estate_assumptions_rest(std::int16_t page_id, int groups, bool present_value_line = true,
-                                   int last_group = 5);
+// `items` items of the plan's (its sentences, each with its wrapped lines;
+// 0: not even the plan's heading), then under a later page's numbered
+// heading the items from `items` up to `last_item`.
+void print_estate_assumptions_first_part(std::int16_t page_id, const char* title, int items);
+void print_estate_assumptions_rest(std::int16_t page_id, int items, bool present_value_line = true,
+                                   int last_item = std::numeric_limits<int>::max());
+// The items the plan's assumptions hold up to the end of each of their
+// groups (its projection, principal, brackets, investments and closing
+// lines), after none first: where a page may end with whole groups.
+std::vector<int> estate_assumption_group_ends(std::int16_t page_id);
 void projection_assumptions_block(int plan, int per_plan, std::int16_t page_id);
 // The heading alone, with "(Present Value)" when a present-value rate is in
 // use: of the life income pages and of the lead trust pages, `width`

@@ -527,6 +527,15 @@ double measured_travel(const std::function<void()>& lay_out) {
   return travel;
 }
 
+// The footer the chart's pages draw, remembered before their rooms are
+// measured: the rooms are those above it where it stands higher than
+// usual (a preparer's name with the program's at 20 points).
+void remember_ls_footer(std::int16_t id) {
+  std::int16_t term_flag = 0;
+  for (int i = 0; i < option_count(); ++i) mark_term_option(&term_flag, optlist, i);
+  set_footer_params(totlist, term_flag, lives_shown(), page_left_margin(id), page_table[id].width, 2);
+}
+
 // The whole lines left above the footer under what `heading` lays out from
 // the page's top.
 int room_under(const std::function<void()>& heading) {
@@ -635,14 +644,17 @@ int add_block_lines(int page, int* lines, int n, int first_room, int continued_r
 // assumptions and the plan's groups of lines that fit under them, and each
 // next page, under its numbered heading, the groups that fit there, until
 // the last holds the rest (three lines at least, never a line or two
-// alone): the groups each page of them ends with (5 on the last), or none
-// where the first page holds them all.
+// alone): the items (the plan's sentences) each page of them ends with
+// (all of them on the last), or none where the first page holds them all.
 namespace {
 std::vector<int> ls_assumption_pages(std::int16_t id) {
-  if (!totlist->estate_flag || line_height <= 0) return {};
+  if (line_height <= 0) return {};
   if (room_under([id] { print_life_income_assumptions(0, 0, id, ls_title(id), 0, false); }) >= 0) return {};
-  const auto fits = [id](int groups) {
-    return room_under([id, groups] { print_estate_assumptions_first_part(id, ls_title(id), groups); }) >= 0;
+  std::vector<int> group_ends;
+  lay_out_unwritten([&] { group_ends = estate_assumption_group_ends(id); });
+  const int all = group_ends.back();
+  const auto fits = [id](int items) {
+    return room_under([id, items] { print_estate_assumptions_first_part(id, ls_title(id), items); }) >= 0;
   };
   const auto continued_fits = [id](int after, int last) {
     return room_under([id, after, last] {
@@ -651,27 +663,60 @@ std::vector<int> ls_assumption_pages(std::int16_t id) {
              print_estate_assumptions_rest(id, after, true, last);
            }) >= 0;
   };
-  const auto rest_lines = [id](int groups) {
-    const double travel = measured_travel([id, groups] { print_estate_assumptions_rest(id, groups, false); });
+  const auto rest_lines = [id](int items) {
+    const double travel = measured_travel([id, items] { print_estate_assumptions_rest(id, items, false); });
     return static_cast<int>(std::lround(travel / line_height)) - 1;
   };
-  int groups = 3;
-  while (groups > 0 && (!fits(groups) || rest_lines(groups) < 3)) --groups;
-  std::vector<int> ends{groups};
-  // The groups after `last` would make a page of a line or two.
+  // The items after `last` would make a page of a line or two.
   const auto leaves_scraps = [&](int last) {
-    const int left = last < 5 ? rest_lines(last) : 0;
+    const int left = last < all ? rest_lines(last) : 0;
     return left > 0 && left < 3;
   };
-  // A page takes a group at least, though it run past the footer: a group
-  // is never parted.
-  while (ends.back() < 5) {
+  // A page never ends with the plan's heading (or the assumptions' title)
+  // alone: the item after it goes with it, where a page holds the two.
+  int heading_end = totlist->estate_flag ? group_ends[0] + 1 : 1;
+  if (!continued_fits(heading_end - 1, heading_end + 1)) heading_end = -1;
+  // The last of the items from `after` up to `end` that fit where `fit`
+  // tells, one at least (two after a heading), leaving the next page more
+  // than a line or two where it can: a group longer than a page's room
+  // goes on by its sentences.
+  const auto by_items = [&](int after, int end, const std::function<bool(int)>& fit) {
+    int fitting = std::min(end, after + 1 == heading_end ? after + 2 : after + 1);
+    for (int e = end - 1; e > fitting; --e)
+      if (e != heading_end && fit(e)) {
+        fitting = e;
+        break;
+      }
+    int kept = fitting;
+    for (int e = fitting; e > after + 1 && leaves_scraps(kept); --e)
+      if (e != heading_end && !leaves_scraps(e)) kept = e;
+    return kept;
+  };
+  int groups = 3;
+  while (groups > 0 && (!fits(group_ends[groups]) || rest_lines(group_ends[groups]) < 3)) --groups;
+  std::vector<int> ends{group_ends[groups]};
+  // The estate's own lines run past the footer.
+  if (!fits(ends[0])) ends[0] = by_items(0, ends[0], fits);
+  while (ends.back() < all) {
     const int after = ends.back();
-    int last = 5;
-    while (last > after + 1 && (!continued_fits(after, last) || leaves_scraps(last))) --last;
-    // Groups that write nothing go with the page before.
-    if (rest_lines(last) <= 0) last = 5;
-    ends.push_back(last);
+    // Whole groups where a page holds one at least (the end of the group
+    // the page starts in, if it starts inside one).
+    std::size_t group = 0;
+    while (group + 1 < group_ends.size() && group_ends[group] <= after) ++group;
+    std::size_t last = group_ends.size() - 1;
+    while (last > group && (!continued_fits(after, group_ends[last]) || leaves_scraps(group_ends[last]))) --last;
+    int end = group_ends[last];
+    const auto fits_here = [&](int e) { return continued_fits(after, e); };
+    if (!continued_fits(after, end)) {
+      end = by_items(after, end, fits_here);
+    } else if (last + 1 < group_ends.size() && !continued_fits(end, group_ends[last + 1])) {
+      // The group after is longer than a page's room, parted anyway: it
+      // starts in the room this page leaves.
+      if (const int more = by_items(end, group_ends[last + 1], fits_here); fits_here(more)) end = more;
+    }
+    // Items that write nothing go with the page before.
+    if (rest_lines(end) <= 0) end = all;
+    ends.push_back(end);
   }
   return ends;
 }
@@ -931,6 +976,7 @@ std::optional<ls_lines> chart_lines(std::int16_t id, const std::vector<int>& siz
 ls_plan ls_page_plan(std::int16_t id) {
   ls_plan plan;
   if (!totlist->estate_flag && !testamentary_plan()) return plan;
+  remember_ls_footer(id);
   plan.groups = ls_assumption_pages(id);
   std::vector<ls_page_start>& starts = plan.starts;
   const std::vector<int> sizes = ls_block_sizes();
@@ -1000,7 +1046,10 @@ ls_plan ls_page_plan(std::int16_t id) {
 }
 }  // namespace
 
-int ls_first_page_room(std::int16_t id) { return first_page_room(id, ls_assumption_pages(id)); }
+int ls_first_page_room(std::int16_t id) {
+  remember_ls_footer(id);
+  return first_page_room(id, ls_assumption_pages(id));
+}
 
 std::vector<ls_page_start> ls_page_starts(std::int16_t id) { return ls_page_plan(id).starts; }
 
@@ -1029,9 +1078,9 @@ struct estate_page {
   const bool build_up = b.complex_bldup != 0;
   const double pv = b.pv_rate;
   const std::vector<ls_page_start> starts;
-  // The first page holds the assumptions that fit on it (`groups[0]` of
-  // the plan's groups); the next pages, up to the `lead`th, go on with the
-  // rest of them up to their own group of `groups`.
+  // The first page holds the assumptions that fit on it (up to the item
+  // `groups[0]`); the next pages, up to the `lead`th, go on with the rest
+  // of them up to their own end in `groups`.
   const std::vector<int> groups;
   const int lead = groups.size() > 1 ? static_cast<int>(groups.size()) - 1 : 0;
   std::int16_t term_flag = 0;
