@@ -3607,6 +3607,51 @@ TEST(EveryPageSheets, KeepAFlexibleAnnuitysStartDatesUnderTheirHeadsAtTwentyPoin
   }
 }
 
+// A gift annuity's "BREAKDOWN OF ANNUITY" on the Taxation of Gift Annuity
+// Payments page, turned at 14.3 and 16 points under a lowered top: the
+// table asked a page for itself and the notes under it, so it went on to the
+// next page although it fitted here, and where no page held it all it ran
+// on past a break without its heads (and at 16 points left a page of one
+// line before it). Every page with a year row of the table shows the heads
+// over it, no page ends with the title or the heads, and a table that fits
+// under the rows above it starts there, its notes going on.
+TEST(EveryPageSheets, KeepAnAnnuitysBreakdownUnderItsHeadsInLargeFonts) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  static const std::regex tier_years(R"(^(20[0-9][0-9] to 20[0-9][0-9]|20[0-9][0-9] onward)$)");
+  struct breakdown_case {
+    const char *name, *file, *settings;
+    int pages;  // of the option's taxation, turned
+  };
+  const breakdown_case cases[] = {
+      {"QuarterlyBreakdownTurnedAtSixteenPointsLowered", "annuity_quarterly",
+       "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=3", 4},
+      {"TwoLivesBreakdownTurnedAtSixteenPointsLowered", "annuity_two_lives",
+       "VLM_PROBE_FONT_SIZE=160 VLM_PROBE_TOP_MARGIN=3", 4},
+      {"QuarterlyBreakdownTurnedAtFourteenPointsLowest", "annuity_quarterly",
+       "VLM_PROBE_FONT_SIZE=143 VLM_PROBE_TOP_MARGIN=5", 4},
+  };
+  for (const breakdown_case& b : cases) {
+    int pages = 0, years = 0;
+    for (const page& p : pages_of(boxed_case(b.name, b.file, b.settings, "Taxation of Gift Annuity Payments"))) {
+      if (p.kind != 1 || p.orientation != 'l') continue;
+      ++pages;
+      bool heads = false;
+      std::string last;
+      for (const auto& [top, line] : text_lines(p)) {
+        last = joined(line);
+        if (last.find("Portion") != std::string::npos) heads = true;
+        if (!std::regex_match(line.front()->text, tier_years)) continue;
+        ++years;
+        EXPECT_TRUE(heads) << b.name << " " << p.name() << " holds '" << last << "' under no heads";
+      }
+      EXPECT_EQ(last.rfind("BREAKDOWN OF ANNUITY", 0), std::string::npos) << b.name << " " << p.name();
+      EXPECT_EQ(last.find("Portion"), std::string::npos) << b.name << " " << p.name() << " ends with the heads";
+    }
+    EXPECT_EQ(years, 4) << b.name;
+    EXPECT_EQ(pages, b.pages) << b.name;
+  }
+}
+
 // A pooled income fund's non-charitable interests turned at 20 points: its
 // "CALCULATIONS:" asked a page for itself and all three values under it,
 // which no page holds, and ended the page alone. The title stands with the

@@ -875,7 +875,7 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
       advance_lines(1);
       print_annuity_tiers(i, flexlist->first_start[i] + k, paylist->full_pay[i], f, A, P, F1, t.gain_per_year,
                           t.gain_total, option_charitable_factor(i), t.exclusion_ratio, t.capital_gain, TIERS_PAGE,
-                          column, width);
+                          column, width, 0, continued_body_top(body_top));
     }
   } else {
     const char* label = nullptr;
@@ -912,10 +912,15 @@ std::int16_t print_annuity_taxation(int i, std::int16_t page_id) {
     }
     advance_lines(1);
     // The note under the table (when the annuity becomes ordinary income)
-    // goes on with its last rows rather than alone on a page of its own.
+    // stands with it where both fit; else the table stays where it fits
+    // and the note goes on, whole where the next page holds it.
+    const double note_room = gain_note_room(i, column, width);
     print_annuity_tiers(i, paylist->pay_year[i], paylist->full_pay[i], f, A, P, F1, optlist->gain_per_year[i],
                         optlist->gain_total[i], option_charitable_factor(i), exclusion_ratio(optlist, i),
-                        optlist->cap_flag[i], TIERS_PAGE, column, width, gain_note_room(i, column, width));
+                        optlist->cap_flag[i], TIERS_PAGE, column, width, note_room, continued_body_top(body_top));
+    const double further_top = continued_body_top(body_top) - balanced_early_lines() * unscaled_line();
+    if (note_room > 0 && !height_fits_below(pos_y, note_room) && height_fits_below(further_top, note_room))
+      check_height_fits(note_room - note_line_pitch(column, width));
   }
   return finish_with_notes(i, column, width);
 }

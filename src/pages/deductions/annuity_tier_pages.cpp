@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,8 @@ std::string cents_text(double x) { return decimal_text(x, 2); }
 // Every row of the table has five columns: the years and the four amounts.
 void begin_tier_row(int year_width) { begin_table_row(5, year_width, cell); }
 
-void write_page_heading(int i, int first_year, bool gain, int column, int width, double room_after) {
-  // The table is kept on one page with its heading and the notes after it.
-  check_height_fits((tax_tier_count + 4) * line_height + room_after);
+// The table's title: a flexible annuity's names the start date.
+void write_page_title(int i, int first_year, int column, int width) {
   std::string title = "BREAKDOWN OF ANNUITY:";
   if (optlist->optchar[i] == 'f')
     title = std::string("BREAKDOWN OF ANNUITY IF PAYMENTS START ") + flex_start_date_text(i, first_year) + ":";
@@ -49,6 +49,10 @@ void write_page_heading(int i, int first_year, bool gain, int column, int width,
   set_font_bold(year_table_font_scale({}, {title}, width + 1));
   print_text_line(title.c_str(), column, 1);
   set_font_plain(page);
+}
+
+// The two lines of column heads and the blank under them.
+void write_page_heads(bool gain, int column, int width) {
   const int year_width = width - 4 * cell;
   const char* first[] = {gain ? "Capital" : "", "Tax-free", "Ordinary", "Total"};
   const char* second[] = {gain ? "Gain" : "", "Portion", "Income", "Annuity"};
@@ -89,12 +93,35 @@ void write_text_tier(const tax_tier& t, bool gain) {
   amount(t.total);
   format_text_line(".br");
 }
+
+// Where the table of tiers (`rows` under its title and heads, four lines,
+// each row a line) starts and breaks: the row that starts the next page (0
+// where none does). A table `placed` stays here whole where it fits, with
+// the notes under it (`notes` down) or without them (the notes go on); one
+// this page does not hold parts its rows where each page keeps two or more
+// under its heads, the heads `repeated`; one that parts nowhere so starts the
+// next page. Else the table and its notes start a page with room for them
+// all.
+std::size_t place_page_table(int rows, double notes, bool placed, bool repeated) {
+  const auto lines = [](int n) { return (n + 4) * line_height; };
+  if (!placed || !auto_page_breaks || rows == 0) {
+    check_height_fits(lines(rows) + notes);
+    return 0;
+  }
+  if (height_fits_below(pos_y, lines(rows))) return 0;
+  int most = 0;
+  while (most < rows && height_fits_below(pos_y, lines(most + 1))) ++most;
+  const int parted = repeated && rows >= 4 ? std::min(most, rows - 2) : 0;
+  if (parted >= 2) return static_cast<std::size_t>(parted);
+  check_height_fits(lines(rows) + notes);
+  return 0;
+}
 }  // namespace
 
-void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, double room_after) {
+void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, double room_after,
+                     double next_body_top) {
   switch (kind) {
     case TIERS_PAGE: {
-      write_page_heading(i, first_year, gain_column, column, width, room_after);
       // In a large font the amounts would run into each other: the rows
       // step their font down as the year tables do.
       std::vector<std::string> figures;
@@ -102,8 +129,28 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
         for (double x : {tax_tiers[k].capital_gain, tax_tiers[k].tax_free, tax_tiers[k].ordinary, tax_tiers[k].total})
           figures.push_back(dollars_and_cents_text(x));
       const double page = get_font_scale();
-      set_font_plain(year_table_font_scale({}, figures, cell));
-      for (int k = 0; k < tax_tier_count; ++k) write_page_tier(tax_tiers[k], gain_column, column, width);
+      const double figures_scale = year_table_font_scale({}, figures, cell);
+      const auto heads = [&] { write_page_heads(gain_column, column, width); };
+      const auto row = [&](int k) { write_page_tier(tax_tiers[k], gain_column, column, width); };
+      // The heads go on over the rows a further page holds where it holds
+      // them and two rows (or the last); on a shorter page the rows go on
+      // alone rather than one a page.
+      const bool placed = next_body_top >= 0;
+      // (The last row's pen stands inside the page, as the page-full test
+      // of each line asks.)
+      const double heads_and_two = (3 + std::min<int>(2, tax_tier_count)) * line_height;
+      const bool repeated = placed && lines_free_below(next_body_top + heads_and_two - 1.9 * line_height) >= 1;
+      const std::size_t first_row_on_next_page = place_page_table(tax_tier_count, room_after, placed, repeated);
+      write_page_title(i, first_year, column, width);
+      heads();
+      set_font_plain(figures_scale);
+      {
+        const ContinuedHeads continued(repeated ? std::function<void()>(heads) : std::function<void()>());
+        for (int k = 0; k < tax_tier_count; ++k) {
+          if (k > 0 && static_cast<std::size_t>(k) == first_row_on_next_page) break_before_next_text();
+          row(k);
+        }
+      }
       set_font_plain(page);
       break;
     }
@@ -140,7 +187,7 @@ void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int colu
 void print_annuity_tiers(int i, int first_year, int first_year_payments, double fraction, double annual,
                          double per_payment, double first_payment, double yearly_gain, double total_gain,
                          double charitable_factor, double exclusion, int all_gain, int kind, int column, int width,
-                         double room_after) {
+                         double room_after, double next_body_top) {
   tax_tier_inputs in = common_tier_inputs(i);
   in.first_year = static_cast<std::int16_t>(first_year);
   in.first_year_payments = static_cast<std::int16_t>(first_year_payments);
@@ -154,7 +201,7 @@ void print_annuity_tiers(int i, int first_year, int first_year_payments, double 
   in.exclusion_ratio = exclusion;
   in.all_gain = static_cast<std::int16_t>(all_gain);
   compute_tax_tiers(in);
-  write_tax_tiers(i, first_year, tier_gain_column(i, yearly_gain), kind, column, width, room_after);
+  write_tax_tiers(i, first_year, tier_gain_column(i, yearly_gain), kind, column, width, room_after, next_body_top);
 }
 
 std::int16_t write_tax_tier_info(int i, std::int16_t page_id, int kind) {

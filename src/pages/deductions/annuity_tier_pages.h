@@ -17,15 +17,20 @@ enum tax_tier_output : std::int16_t {
 
 // Writes the tiers of the list of the last computation. `first_year` is the
 // start year of a flexible annuity (its heading names its start date). The
-// page table starts a page with room for itself and `room_after` more (in
-// the output's units), the notes that go on with its last rows.
-void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, double room_after = 0);
+// page table stays with `room_after` more (in the output's units), the
+// notes under it, where they fit, else whole without them (the notes go on);
+// one longer than the room parts its rows under its heads repeated, two or
+// more on each page, or starts the next page. That needs where a further
+// page's body begins (`next_body_top`); without it (negative) the table
+// starts a page with room for itself and `room_after`.
+void write_tax_tiers(int i, int first_year, bool gain_column, int kind, int column, int width, double room_after = 0,
+                     double next_body_top = -1);
 // Computes the tiers of option i (or one start year) from the figures given
 // and writes them.
 void print_annuity_tiers(int i, int first_year, int first_year_payments, double fraction, double annual,
                          double per_payment, double first_payment, double yearly_gain, double total_gain,
                          double charitable_factor, double exclusion, int all_gain, int kind, int column, int width,
-                         double room_after = 0);
+                         double room_after = 0, double next_body_top = -1);
 // The tax information of option i in the kind asked. Returns 1 while the
 // output goes to a file, the kind for kinds 3 and 4, else the page
 // counter's answer.
