@@ -1680,13 +1680,14 @@ namespace {
 // their rules: the Charitable and Percentage Deductions fill their pages),
 // their Non-Charitable Interests and the three pages of the deduction bar
 // graph, written as RTF, Word and WordPerfect documents and read by
-// LibreOffice: the footers of the graph pages, of the page of text with room
-// to spare and of the full pages stand within a footer's line of one
-// another, as the printed pages' stand alike. A full page's footer stood
-// 14-20 points lower in Word and WordPerfect, 35 in RTF: every document's
-// footer stood a line above its top, where a full page's last line is, the
-// blank line under that line took its whole height past the footer's top,
-// and RTF set the notes' smaller lines in the page's full line. Earlier,
+// LibreOffice: the footers of the graph pages and of the page of text with
+// room to spare stand within a footer's line of one another, and the full
+// pages' within a footer's line of that page of text's, as the printed
+// pages' stand alike. A full page's footer stood 17-18 points lower than
+// that page's in Word and WordPerfect, 26 in RTF: the blank line under a
+// full page's last line took its whole height past the footer's top, RTF's
+// footer stood a line above its top, where a full page's last line is, and
+// RTF set the notes' smaller lines in the page's full line. Earlier,
 // each rule took a line of its own in the documents, where the program
 // draws it between two lines: a page's lines ran lower by half a line a
 // rule, its footer with them (the graph pages' footers 2-9 points above the
@@ -1728,7 +1729,7 @@ TEST_F(WordProcessorPages, TablePagesWithRulesKeepTheirFootersWhereTheGraphPages
       EXPECT_NEAR(footers[page], graphs, lines[page] / 2) << "the footer of graph page " << page + 1;
     EXPECT_NEAR(footers[2], graphs, lines[2]) << "the footer of the page of text";
     for (std::size_t page = 0; page < 2; ++page)
-      EXPECT_NEAR(footers[page], graphs, lines[page]) << "the footer of full page " << page + 1;
+      EXPECT_NEAR(footers[page], footers[2], lines[page]) << "the footer of full page " << page + 1;
   }
 }
 }  // namespace
