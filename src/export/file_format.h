@@ -96,6 +96,9 @@ class FileFormat {
   // writes sections of its own (a table's heads), then current again (false)
   // for ResumeColumns.
   virtual std::int16_t KeepColumns(bool) { return 1; }
+  // A page's footer follows the lines written: a section of columns begun
+  // for a row whose text goes on the next page is left out.
+  virtual std::int16_t FooterFollows() { return 1; }
   // A border above the paragraph: style 2 double, else single.
   virtual std::int16_t TopBorder(std::int16_t) { return 1; }
   // The next line, a blank one, is only `share` of a line of the current

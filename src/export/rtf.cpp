@@ -96,7 +96,8 @@ void send(std::FILE* file, const char* words, std::size_t size) {
 struct open_paragraph {
   std::FILE* file = nullptr;
   bool has_text = false;
-  std::string words;  // from the first text on
+  std::string words;    // from the first text on
+  int half_points = 0;  // the size of its largest text
 } paragraph;
 
 void emit(std::FILE* file, const char* words, std::size_t size) {
@@ -357,6 +358,15 @@ std::string restated_columns(std::FILE* file) {
   return "\\cols" + std::to_string(last_section_widths.size()) + " " + columns_mark(file, last_section_widths) + " ";
 }
 
+// Where the held words of the last table row's section start, and what
+// was written last before it: a row that nothing is written into before a
+// footer is taken back (see rtf_footer_follows).
+struct begun_row {
+  std::size_t at = std::string::npos;
+  std::int16_t before = 0;
+  bool written = false;  // a text or picture since
+} row_begun;
+
 template <class Width>
 void columns_section(std::FILE* file, int n, Width width_of, bool table = true) {
   close_paragraph();
@@ -367,6 +377,7 @@ void columns_section(std::FILE* file, int n, Width width_of, bool table = true) 
     hold_table(file, n);
   else
     write_held_table();
+  row_begun = table && writing() ? begun_row{held.words.size(), rtf_last_element} : begun_row{};
   rtf_section(file, n);
   std::vector<int> widths;
   for (int i = 0; i < n; ++i) widths.push_back(width_of(i) * twips_per_column);
@@ -422,6 +433,7 @@ void rtf_begin_document(std::FILE* file) {
   section_columns.clear();
   last_section_widths.clear();
   held = held_table{};
+  row_begun = begun_row{};
   last_table = kept_columns{};
   waiting = waiting_cell{};
   paragraph = open_paragraph{};
@@ -451,7 +463,12 @@ void rtf_text(std::FILE* file, const char* text) {
   std::string out;
   append_escaped(out, text != nullptr ? text : "");
   measure(text != nullptr ? text : "");
-  if (!out.empty()) paragraph.has_text = true;
+  if (!out.empty()) {
+    row_begun.written = true;
+    paragraph.has_text = true;
+    paragraph.half_points =
+        std::max(paragraph.half_points, style_in_force < 0 ? base_half_points() : style_in_force / 8);
+  }
   emit(file, out.data(), out.size());
   rtf_last_element = RTF_TEXT;
 }
@@ -523,6 +540,29 @@ void rtf_page_break(std::FILE* file) {
   close_paragraph();
   put_format(file, "%s\\sect\\sectd\\sbkpage %s", line_end, restated_columns(file).c_str());
   wrote(RTF_PAGE_BREAK);
+}
+
+void rtf_footer_follows() {
+  // Only the last row of a held table, with no text written into it (its
+  // empty cells and column breaks at the most).
+  if (!writing() || rtf_multi_column == 0 || row_begun.written || paragraph.has_text || held.columns == 0 ||
+      held.sections.empty() || row_begun.at > held.words.size())
+    return;
+  const std::size_t marker = held.words.find('\x01', row_begun.at);
+  if (marker == std::string::npos ||
+      std::atoi(held.words.c_str() + marker + 1) != static_cast<int>(held.sections.size()) - 1)
+    return;
+  // The row's columns would spread the footer's blank lines over them
+  // (LibreOffice balances a section's columns), so that the footer stood
+  // several lines high. The lines that follow keep the style in force.
+  held.words.erase(row_begun.at);
+  held.words += style_words(style_in_force);
+  held.sections.pop_back();
+  held.column = 0;
+  held.paragraph = 0;
+  rtf_multi_column = 0;
+  rtf_last_element = row_begun.before;
+  row_begun = begun_row{};
 }
 
 void rtf_keep_columns(bool keep) {
@@ -609,6 +649,7 @@ void rtf_insert_wmf(std::FILE* file, const std::vector<std::uint8_t>& picture, i
   out += " }";
   emit(file, out.data(), out.size());
   picture_in_paragraph = true;
+  row_begun.written = true;
 }
 
 std::int16_t RtfFormat::AddText(const char* text, int, std::int16_t) {
@@ -630,11 +671,22 @@ std::int16_t RtfFormat::PageBreak() {
 
 std::int16_t RtfFormat::NextLine() {
   settle_waiting(stream_);
-  if (short_line_share_ > 0 && !paragraph.has_text && writing()) {
+  if (short_line_share_ > 0 && !paragraph.has_text && !picture_in_paragraph && writing()) {
     // The blank line that carries a rule as its top border: what the
     // program's pen left of the line, the border within it.
     const double line = export_document_line_twips(margin_top / 1440.0, margin_bottom / 1440.0);
     put_format(stream_, "\\sl-%d\\slmult0 ", std::max(1, static_cast<int>(std::lround(line * short_line_share_))));
+  } else if (paragraph.has_text && writing() && paragraph.half_points > 0 &&
+             paragraph.half_points < base_half_points()) {
+    // A line of text smaller than the page's (a table's notes, the
+    // footer's disclaimer) is as high as the program's smaller line, stated
+    // ahead of its text, where a reader takes it: every line in the page's
+    // full line set a page of notes lower than the program's.
+    const double line = export_document_line_twips(margin_top / 1440.0, margin_bottom / 1440.0);
+    paragraph.words.insert(0, "\\sl-" +
+                                  std::to_string(std::max(1, static_cast<int>(std::lround(line * paragraph.half_points /
+                                                                                          base_half_points())))) +
+                                  "\\slmult0 ");
   }
   short_line_share_ = 0;
   rtf_paragraph_end(stream_);
@@ -774,6 +826,12 @@ std::int16_t RtfFormat::EndColumns() {
 std::int16_t RtfFormat::ResumeColumns() {
   settle_waiting(stream_);
   rtf_resume_columns(stream_);
+  return 1;
+}
+
+std::int16_t RtfFormat::FooterFollows() {
+  settle_waiting(stream_);
+  rtf_footer_follows();
   return 1;
 }
 

@@ -65,6 +65,10 @@ void rtf_page_break(std::FILE* file);
 // section began before a page heading (which broke into the row) goes on in
 // its columns after the heading.
 void rtf_resume_columns(std::FILE* file);
+// A page's footer follows: a row of a held table whose section was begun
+// with nothing written into it yet (its first text goes to the next page)
+// is taken back, so that the footer's lines stand in one column.
+void rtf_footer_follows();
 // The current section's columns kept aside (true) while a page heading
 // writes sections of its own, then current again (false).
 void rtf_keep_columns(bool keep);
@@ -131,6 +135,7 @@ class RtfFormat : public FileFormat {
   std::int16_t EndColumns() override;
   std::int16_t ResumeColumns() override;
   std::int16_t KeepColumns(bool keep) override;
+  std::int16_t FooterFollows() override;
   std::int16_t TopBorder(std::int16_t style) override;
   std::int16_t ShortBlankLine(double share) override;
   std::int16_t AddLabelValueRow(const char* label, const char* value) override;

@@ -888,6 +888,30 @@ int emit_text(const char* text) {
   return width;
 }
 
+namespace {
+// A document's footer follows its page's lines where the pen leaves them,
+// and stands at its top on paper whatever the pen has passed: a blank line
+// that runs past the footer's top (the one under a full page's last text)
+// takes only what is left above the top, so that the footer stands there
+// in the document too, and not that much lower.
+void shorten_blank_lines_past_the_footer(FileFormat* document, double from, int n) {
+  if (document == nullptr || footer_writing || line_height <= 0 || !footer_follows_counted_lines() ||
+      !page_footer_remembered() || !auto_page_breaks)
+    return;
+  const double top = page_footer_top();
+  for (int i = 0; i < n; ++i) {
+    const double y = from + i * line_height;
+    if (y + line_height <= top + 0.5) continue;
+    document->ShortBlankLine(std::clamp((top - y) / line_height, 0.01, 1.0));
+    if (on_export()) {
+      NextLine(1);
+    } else {
+      document->NextLine();
+    }
+  }
+}
+}  // namespace
+
 void advance_lines(int n) {
   if (n == 0) return;
   const std::int16_t outer = in_line_advance;
@@ -895,14 +919,21 @@ void advance_lines(int n) {
   if (auto_page_breaks || !output_suppressed) {
     pos_x = left_origin;
     chart_line_blanks = 0;
+    const double from = pos_y;
     pos_y += n * line_height;
     page_full_test(pos_y, outer);
     if (!output_suppressed) {
+      FileFormat* const document = output_device == OUTPUT_EXCEL ? nullptr : document_writer();
+      // The lines that end above the footer's top, then those past it.
+      int above = n;
+      if (document != nullptr && n > 0 && !footer_writing && footer_follows_counted_lines() && page_footer_remembered())
+        while (above > 0 && from + above * line_height > page_footer_top() + 0.5) --above;
       if (on_export()) {
-        NextLine(n);
-      } else if (FileFormat* document = document_writer()) {
-        for (int i = 0; i < n; ++i) document->NextLine();
+        NextLine(above);
+      } else if (document != nullptr) {
+        for (int i = 0; i < above; ++i) document->NextLine();
       }
+      if (above < n) shorten_blank_lines_past_the_footer(document, from + above * line_height, n - above);
     }
   }
   in_line_advance = outer;

@@ -811,14 +811,13 @@ double page_text_bottom() {
 double page_footer_top() { return usual_footer_top(line_height) - page_footer_lift(line_height); }
 
 double document_footer_top() {
-  // The blank lines over a page of text's footer end a line above the
-  // footer's top (a line of the page's in RTF, whose document sets every
-  // line so, one of the footer's smaller lines in Word and WordPerfect). A
+  // The blank lines over a page of text's footer end at the footer's top in
+  // RTF, whose document sets every line as the program counts it, and one
+  // of the footer's smaller lines above it in Word and WordPerfect. A
   // picture that ends the page ends where its footer then stands as a page
-  // of text's does, as LibreOffice shows the documents: a line above the
-  // top in RTF, one and a half of the footer's lines in Word and
-  // WordPerfect.
-  return page_footer_top() - (texts_flow_in_paragraphs() ? line_height : 1.5 * line_height * footer_scale);
+  // of text's does, as LibreOffice shows the documents: at the top in RTF,
+  // one and a half of the footer's lines above it in Word and WordPerfect.
+  return page_footer_top() - (texts_flow_in_paragraphs() ? 0 : 1.5 * line_height * footer_scale);
 }
 
 int turned_page_columns(int margin, int width) {
@@ -1079,16 +1078,23 @@ void draw_page_footer(const totlist_record* the_case, int rate_flag, int mortali
   set_font_plain(footer_scale);
   line_height = unscaled * footer_scale;
   if (texts_flow_in_paragraphs() || on_export()) {
+    FileFormat* const document = output_suppressed || on_excel() ? nullptr : document_writer();
+    // (A row whose first text turned the page has begun its columns.)
+    if (document != nullptr) document->FooterFollows();
     const double room = (top - pos_y) / (texts_flow_in_paragraphs() ? unscaled : line_height);
-    int lines = static_cast<int>(room) - 1;
+    // An RTF document's footer stands at its top, where the printed page has
+    // it (a line above it, a full page's last line ran into its room, and
+    // its footer stood lower than the others). Word and WordPerfect keep a
+    // line to spare, as a workbook does a row: their pages of a smaller
+    // table's lines run lower than counted.
+    int lines = texts_flow_in_paragraphs() ? static_cast<int>(std::floor(room)) : static_cast<int>(room) - 1;
     if (logo_on_document()) lines = lines - 2 == 0 ? lines - 1 : lines - 2;
     if (lines > 0) advance_lines(lines);
     // What is left of a line goes on as a shorter one, so that the footer
-    // stands a line above its top on every page that has room for it, not
-    // one to two lines above as the whole lines fall (a page's footer stood
-    // up to a line higher than the next page's). A workbook's rows have no
-    // height to share.
-    FileFormat* const document = output_suppressed || on_excel() ? nullptr : document_writer();
+    // stands where it is told on every page that has room for it, not up to
+    // a line higher as the whole lines fall (a page's footer stood up to a
+    // line higher than the next page's). A workbook's rows have no height to
+    // share.
     const double part = room - std::floor(room);
     if (lines >= 0 && document != nullptr && part > 0.05) {
       document->ShortBlankLine(part);

@@ -1681,14 +1681,19 @@ namespace {
 // their Non-Charitable Interests and the three pages of the deduction bar
 // graph, written as RTF, Word and WordPerfect documents and read by
 // LibreOffice: the footers of the graph pages and of the page of text with
-// room to spare stand within a footer's line of one another, and a full
-// page's footer no more than three lower. Each rule took a line of its own
-// in the documents, where the program draws it between two lines: a page's
-// lines ran lower by half a line a rule, its footer with them (the graph
-// pages' footers 2-9 points above the tables' pages', and the full pages'
-// text into the footer's room, their footers about 50 points low); the
-// blank lines over a footer fell in whole lines, leaving it one to two
-// lines above its top.
+// room to spare stand within a footer's line of one another, and the full
+// pages' within a footer's line of that page of text's, as the printed
+// pages' stand alike. A full page's footer stood 17-18 points lower than
+// that page's in Word and WordPerfect, 26 in RTF: the blank line under a
+// full page's last line took its whole height past the footer's top, RTF's
+// footer stood a line above its top, where a full page's last line is, and
+// RTF set the notes' smaller lines in the page's full line. Earlier,
+// each rule took a line of its own in the documents, where the program
+// draws it between two lines: a page's lines ran lower by half a line a
+// rule, its footer with them (the graph pages' footers 2-9 points above the
+// tables' pages', and the full pages' text into the footer's room, their
+// footers about 50 points low); the blank lines over a footer fell in whole
+// lines, leaving it one to two lines above its top.
 TEST_F(WordProcessorPages, TablePagesWithRulesKeepTheirFootersWhereTheGraphPagesDo) {
   const std::string dir = fresh_folder("rule_footers");
   std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/every_page_nine_options.txt")
@@ -1723,10 +1728,54 @@ TEST_F(WordProcessorPages, TablePagesWithRulesKeepTheirFootersWhereTheGraphPages
     for (std::size_t page = 3; page < 6; ++page)
       EXPECT_NEAR(footers[page], graphs, lines[page] / 2) << "the footer of graph page " << page + 1;
     EXPECT_NEAR(footers[2], graphs, lines[2]) << "the footer of the page of text";
-    for (std::size_t page = 0; page < 2; ++page) {
-      EXPECT_GE(footers[page], graphs - lines[page]) << "the footer of full page " << page + 1;
-      EXPECT_LE(footers[page], graphs + 3 * lines[page]) << "the footer of full page " << page + 1;
+    for (std::size_t page = 0; page < 2; ++page)
+      EXPECT_NEAR(footers[page], footers[2], lines[page]) << "the footer of full page " << page + 1;
+  }
+}
+}  // namespace
+
+namespace {
+// Costs and Returns of a case with every kind of option, its own pages
+// (tables, the assumptions' page and graphs), written as RTF, Word and
+// WordPerfect documents and read by LibreOffice: each page's footer stands
+// near the others, as the printed pages' do. A row whose first text turned
+// the page had begun its columns in RTF, and the footer's blank lines went
+// into them: LibreOffice spread them over the row's columns, and the footer
+// of the page stood 140-180 points high.
+TEST_F(WordProcessorPages, CostsAndReturnsFootersStandAlikeWhereARowTurnsThePage) {
+  const std::string dir = fresh_folder("returns_footers");
+  std::ofstream(dir + "case.txt") << read_text(std::string(VLM_PAGE_CASES) + "/returns_every_option.txt");
+  const std::vector<std::string> names = {"returns_rtf.rtf", "returns_doc.doc", "returns_wpd.wpd"};
+  int program_pages = 0;
+  for (const std::string& name : names) {
+    std::string log;
+    ASSERT_TRUE(write_document(VLM_PAGES_PROBE, dir, name, log)) << log;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(chart_pages=(\d+))"))) << log;
+    program_pages = std::stoi(m[1]);
+  }
+  ASSERT_GE(program_pages, 5);
+  SKIP_LIBREOFFICE_IN_THE_SANITIZER_BUILD();
+  ASSERT_TRUE(convert_to_pdf(dir, names)) << read_text(dir + "convert.log");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string pdf = dir + name.substr(0, name.find('.')) + ".pdf";
+    ASSERT_EQ(pdf_pages(pdf), program_pages);
+    // Each page's footer top (its lowest "These") and line (from the rate
+    // line's "IRS" to that "These").
+    const auto disclaimers = documents::word_tops(pdf, "These"), rates = documents::word_tops(pdf, "IRS");
+    std::vector<double> footers;
+    double line = 0;
+    for (std::size_t page = 0; page < disclaimers.size(); ++page) {
+      ASSERT_FALSE(disclaimers[page].empty() || rates[page].empty()) << "page " << page + 1;
+      footers.push_back(*std::max_element(disclaimers[page].begin(), disclaimers[page].end()));
+      line = std::max(line, footers.back() - *std::max_element(rates[page].begin(), rates[page].end()));
     }
+    std::vector<double> sorted = footers;
+    std::sort(sorted.begin(), sorted.end());
+    const double middle = sorted[sorted.size() / 2];
+    for (std::size_t page = 0; page < footers.size(); ++page)
+      EXPECT_NEAR(footers[page], middle, 3 * line) << "the footer of page " << page + 1;
   }
 }
 }  // namespace
