@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/system.h"
@@ -52,6 +53,24 @@ chart_document loaded_chart;
 std::int16_t chart_file_loaded = 0;
 
 namespace {
+
+// While a dialog of the toolkit is up, the status line names what it is
+// for in the dialog's own mode; the mode before comes back when it closes.
+class DialogStatus {
+ public:
+  explicit DialogStatus(std::int16_t mode) : kept_(get_status_mode()) { set_status_mode(mode); }
+  ~DialogStatus() { set_status_mode(kept_); }
+  DialogStatus(const DialogStatus&) = delete;
+  DialogStatus& operator=(const DialogStatus&) = delete;
+
+ private:
+  std::int16_t kept_;
+};
+constexpr std::int16_t status_font_dialog = 9;
+constexpr std::int16_t status_chart_file_save = 12;
+constexpr std::int16_t status_print_dialog = 16;
+constexpr std::int16_t status_printer_setup = 17;
+
 constexpr const char* job_name = "VLM Chart";
 constexpr const char* printing_failed_text = "Printing failed! Please check your printer.";
 
@@ -682,6 +701,7 @@ std::optional<platform::PrintAnswer> ask_printer(int total) {
   request.min_page = 1;
   request.max_page = total;
   request.printer = chosen_printer;
+  const DialogStatus status(status_print_dialog);
   auto answer = platform::current().print_dialog(request);
   if (answer) {
     chosen_printer = answer->printer;
@@ -781,6 +801,7 @@ void load_default_printer() {
 }
 
 void printer_setup_dialog() {
+  const DialogStatus status(status_printer_setup);
   auto choice = platform::current().printer_setup_dialog(chosen_printer);
   if (!choice) return;
   chosen_printer = *choice;
@@ -797,6 +818,7 @@ void choose_presentation_font() {
   initial.height = static_cast<int>(windows_config->base_font_size / 720.0 * logpixels_y());
   initial.weight = windows_config->font_weight;
   initial.italic = windows_config->font_italic != 0;
+  const DialogStatus status(status_font_dialog);
   if (auto chosen = platform::current().choose_font(initial)) {
     // Pixels at the screen's resolution to tenths of a point.
     const int size = static_cast<int>(std::lround(chosen->height * 720.0 / logpixels_y()));
@@ -884,7 +906,11 @@ std::int16_t save_chart_file_dialog(std::int16_t& last_chart_type) {
   int chosen = request.filter_index;
   request.chosen_filter = &chosen;
   for (;;) {
-    auto name = ui.save_file_dialog(request);
+    std::optional<std::string> name;
+    {
+      const DialogStatus status(status_chart_file_save);
+      name = ui.save_file_dialog(request);
+    }
     if (!name) return 0;
     remember_file_dialog_choice(*name);
     // Asked again, the dialog opens with the format chosen.

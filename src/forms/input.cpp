@@ -191,10 +191,13 @@ void translate_key_down(input_event* event) {
   bool printable = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
   if (code == 0 || (!edit && printable)) {
     // Keys typed while a window opened were taken where the keyboard was
-    // then; a field that now has it is where the user typed them.
+    // then; a field that now has it is where the user typed them. So are
+    // keys typed at a control that has gone since (a message's button, typed
+    // at with the key that closed the message).
     Message to = m;
     const std::int16_t typed_in = window_of_handle(ui.parent_of(m.window));
-    if (edit && f->control != 0 && typed_in >= 0 && typed_in != window) to.window = f->control;
+    const bool gone = !ui.is_window(m.window);
+    if (edit && f->control != 0 && (gone || (typed_in >= 0 && typed_in != window))) to.window = f->control;
     ui.dispatch_message(to);
   }
   if (code == 0) {

@@ -26,7 +26,12 @@ constexpr std::int16_t prompt_left = 10;
 constexpr std::int16_t first_column = 400;
 constexpr std::int16_t second_column = 500;
 constexpr std::int16_t column_width = 90;
-constexpr std::int16_t yes_no_left = 400;
+// The Yes/No answers stand in a column of their own, a step right of the
+// rate boxes: a question too long for the layout's column (the
+// beneficiary's state deductibility, at the larger screens) moves its
+// answers right, not the income boxes, which would narrow under their
+// heading beside the capital gain boxes that stay.
+constexpr std::int16_t yes_no_left = first_column + 1;
 
 enum rate_choice : std::int16_t { RATES_SAME = 0, RATES_DIFFERENT = 1, RATES_VARY = 2 };
 

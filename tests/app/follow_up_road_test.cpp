@@ -88,6 +88,61 @@ TEST_F(FollowUpRoad, AnnuityTrustDollarPayoutRefusedBelowFivePercent) {
       1);  // the warning of the 5% probability test
 }
 
+// Keys typed with the key that closes a message reach the field the message
+// gives the keyboard back to, at once or after a pause: an error that keeps
+// the focus in the refused field (its entry back and selected, so what is
+// typed replaces it), a warning that lets it go on to the next. The closing
+// message takes none of them, and no message comes back.
+TEST_F(FollowUpRoad, KeysTypedAfterAMessageReachTheFieldItReturnsTo) {
+  struct Case {
+    const char* name;
+    char letter;
+    const char* refused;  // typed, then Tab brings the message
+    const char* message;
+    bool at_once;       // typed with the Return that closes the message
+    const char* typed;  // then Tab
+    double interest;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"an error, typed at once",       'g', "0",   "Error: input must be greater than 0.0.",                        true,  "5.5", 5.5},
+      {"an error, typed after a pause", 'g', "0",   "Error: input must be greater than 0.0.",                        false, "5.5", 5.5},
+      {"a warning, typed at once",      'p', "0.5", "Warning: You have entered a Pooled Fund Rate of less than 1%.", true,  "1",   1},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    one_option_case(c.letter, 65);
+    auto& ui = program_backend();
+    ui.scripted = true;
+    std::string message, after;
+    ui.type(c.refused);
+    ui.press(Qt::Key_Tab);
+    ui.then([&] { message = texts_of_current_form(); });
+    if (c.at_once) {
+      ui.then([&] {
+        QWidget* at = ui.focused_widget();
+        QTest::keyClick(at, Qt::Key_Return);
+        QTest::keyClicks(at, QString::fromLatin1(c.typed));
+        QTest::keyClick(at, Qt::Key_Tab);
+      });
+    } else {
+      ui.press(Qt::Key_Return);
+      ui.type(c.typed);
+      ui.press(Qt::Key_Tab);
+    }
+    ui.then([&] { after = texts_of_current_form(); });
+    ui.press(Qt::Key_Escape);
+    ask_follow_up_questions(1);
+    EXPECT_TRUE(ui.script.empty());
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(after.find("input"), std::string::npos) << after;
+    EXPECT_NEAR(optlist->interest[0], c.interest, 1e-9);
+    ui.scripted = false;
+    ui.idle_ends = 0;
+  }
+}
+
 // A unitrust rate below 5% is refused and keeps the focus; "Flip" brings the
 // flip year (and the PLR question) in place, stored as years from the first.
 TEST_F(FollowUpRoad, UnitrustRefusedRateThenFlipKind) {

@@ -543,6 +543,52 @@ TEST_F(PageView, APrintConfirmedInTheRealDialogAlwaysFinishes) {
   ui.real_print_dialog = false;
 }
 
+// While one of the toolkit's dialogs is up (the presentation font, print
+// set-up, print, the chart file's name) the status line says what it is for,
+// where the main list's keys stood before; they come back when it closes.
+TEST_F(PageView, TheStatusLineSaysWhatADialogIsForWhileItIsUp) {
+  auto& ui = program_backend();
+  ui.real_print_dialog = true;
+  ui.real_file_dialog = true;
+  open_main_list();
+  ASSERT_GE(main_list_window, 0);
+  set_status_mode(0);
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::int16_t mode;
+  };
+  const Case cases[] = {
+      {"font", [] { choose_presentation_font(); }, 9},
+      {"print set-up", [] { printer_setup_dialog(); }, 17},
+      {"print", [] { print_presentation(0); }, 16},
+      {"chart file",
+       [] {
+         std::int16_t last = 0;
+         save_chart_file_dialog(last);
+       },
+       12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int16_t seen = -1;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&seen] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      seen = get_status_mode();
+      dialog->reject();
+    });
+    timer.start(20);
+    c.open();
+    timer.stop();
+    EXPECT_EQ(seen, c.mode);
+    EXPECT_EQ(get_status_mode(), 0);
+  }
+  ui.real_print_dialog = false;
+  ui.real_file_dialog = false;
+}
+
 // Printing to a PDF that is there already asks once whether to replace it,
 // by keys: Print (Enter) in the toolkit's dialog, then Escape (no) brings the
 // dialog back and a cancel leaves the old file as it was; Enter and "y" print

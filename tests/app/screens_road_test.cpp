@@ -511,6 +511,45 @@ TEST_F(ScreensRoad, EditBoxesOfOneRowStandApart) {
   }
 }
 
+// The beneficiary's rows add a longer question than the donor's, which at
+// 1024 and 1366 pixels wide moves its Yes/No answers right; the rate boxes
+// stay as wide as each other, the income box under its heading.
+TEST_F(ScreensRoad, TheRateBoxesStayWholeUnderTheirHeadingsWhenALongQuestionMovesItsAnswers) {
+  auto& ui = program_backend();
+  for (const screen& size : {screen{800, 600}, screen{1024, 768}, screen{1366, 768}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    show_at_screen_size(ui, size.width, size.height);
+    totlist->prog_num = 1;
+    totlist->ben_bracket = totlist->donor_bracket + 0.01;  // different rates: the beneficiary's rows show
+    std::vector<platform::Rect> boxes;
+    int heading_left = -1;
+    ui.scripted = true;
+    ui.then([&] {
+      window_record* w = window_at(current_form);
+      ASSERT_NE(w, nullptr);
+      for (std::int16_t p = 0; p < w->field_count; ++p) {
+        field_record* f = field_at_position(current_form, p);
+        if (f == nullptr) continue;
+        if (f->kind == FIELD_REAL && f->control != 0) boxes.push_back(ui.window_rect(f->control));
+        if (f->kind == FIELD_TEXT_LINES && heading_left < 0 && f->part.lines.line_count > 0 &&
+            std::strcmp(f->part.lines.lines[0], "Ordinary") == 0)
+          heading_left = f->left;
+      }
+      save_screen(("tax_rates_" + std::to_string(size.width) + ".png").c_str());
+    });
+    ui.press(Qt::Key_Escape);
+    tax_rates_screen();
+    EXPECT_TRUE(ui.script.empty());
+    ui.scripted = false;
+    ASSERT_EQ(boxes.size(), 8u);  // federal and state, donor and beneficiary
+    for (std::size_t k = 0; k < boxes.size(); k += 2) {
+      EXPECT_NEAR(boxes[k].width(), boxes[k + 1].width(), 2) << "row " << k / 2;
+      EXPECT_NEAR(boxes[k].left, heading_left, 8) << "row " << k / 2;
+    }
+    back_to_main_list();
+  }
+}
+
 TEST_F(ScreensRoad, BeneficiaryRatesVaryFromAYearOn) {
   auto& ui = program_backend();
   totlist->prog_num = 2;

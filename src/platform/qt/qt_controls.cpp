@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLineEdit>
@@ -33,6 +34,44 @@ class OwnerButton : public QPushButton {
 
  private:
   QtBackend::State* state_;
+};
+
+// A one-line edit control keeps its selection while the keyboard is
+// elsewhere and shows it again when the keyboard comes back, as the
+// program's forms expect: a refused entry is selected before its message
+// goes up, so that what is typed once the message is answered replaces it.
+// (The toolkit's own line edit lets the selection go as the message takes
+// the keyboard.) A click in the field places the caret as usual.
+class LineEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    kept_text_ = text();
+    kept_start_ = hasSelectedText() ? selectionStart() : -1;
+    kept_length_ = static_cast<int>(selectedText().size());
+    kept_caret_at_start_ = cursorPosition() == kept_start_;
+    QLineEdit::focusOutEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    const bool kept =
+        kept_start_ >= 0 && event->reason() != Qt::MouseFocusReason && !hasSelectedText() && text() == kept_text_;
+    if (kept) {
+      if (kept_caret_at_start_)
+        setSelection(kept_start_ + kept_length_, -kept_length_);
+      else
+        setSelection(kept_start_, kept_length_);
+    }
+    kept_start_ = -1;
+  }
+
+ private:
+  QString kept_text_;
+  int kept_start_ = -1;
+  int kept_length_ = 0;
+  bool kept_caret_at_start_ = false;
 };
 
 // List rows of the height the program gave the list (its item_height).
@@ -208,7 +247,7 @@ QWidget* new_lines_edit(QtBackend::State* state, Handle h, QWidget* parent, std:
 
 QWidget* new_line_edit(QtBackend::State* state, Handle h, QWidget* parent, std::uint32_t style,
                        const std::string& text) {
-  auto* edit = new QLineEdit(parent);
+  auto* edit = new LineEdit(parent);
   edit->setText(to_qt(text));
   edit->setFrame((style & WS_BORDER) != 0);
   QObject::connect(edit, &QLineEdit::textChanged, edit, [state, h, edit] {

@@ -285,11 +285,13 @@ std::intptr_t QtBackend::default_window_proc(Handle window, std::uint32_t messag
       if (held == state_->held.end()) return 0;
       auto event = std::move(held->second);
       state_->held.erase(held);
-      if (!event.target) return 0;
       // A key handed on to another control (typed before that control's
-      // window was shown) goes to the control it was handed to.
+      // window was shown, or at a control gone since) goes to the control it
+      // was handed to.
       QObject* target = event.target;
-      if (message == WM_KEYDOWN && w->widget && state_->handle_of(target) != window) target = w->widget;
+      if (message == WM_KEYDOWN && w->widget && (target == nullptr || state_->handle_of(target) != window))
+        target = w->widget;
+      if (target == nullptr) return 0;
       state_->redelivering = true;
       state_->redelivered_message = message;
       QCoreApplication::sendEvent(target, event.event.get());
