@@ -810,6 +810,14 @@ double page_text_bottom() {
 
 double page_footer_top() { return usual_footer_top(line_height) - page_footer_lift(line_height); }
 
+double page_footer_top_for(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width) {
+  const remembered_footer kept = footer;
+  footer = {the_case, rate_flag, mortality_flag, left, width, 0, true};
+  const double top = page_footer_top();
+  footer = kept;
+  return top;
+}
+
 double document_footer_top() {
   // The blank lines over a page of text's footer end at the footer's top in
   // RTF, whose document sets every line as the program counts it, and one

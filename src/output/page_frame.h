@@ -86,6 +86,11 @@ extern std::int16_t footer_writing;
 // Where the footer's first line stands on the page being written, in the
 // output's units (a page's drawing ends above it).
 double page_footer_top();
+// Where the footer these values make would stand on the page being
+// written, as page_footer_top answers for a remembered one, without
+// remembering it: a page that draws its footer when it ends (a diagram's)
+// lays out above it, where a preparer's long name in a large font lifts it.
+double page_footer_top_for(const totlist_record* the_case, int rate_flag, int mortality_flag, int left, int width);
 // Where a document's footer (RTF, Word, WordPerfect) stands under a page
 // of text, where the blank lines counted over it leave it: a picture that
 // ends the page ends there, so that its footer stands alike.

@@ -305,6 +305,13 @@ class LayoutSurface : public platform::DocumentSurface {
     if (kind == 'S' && state_.clipped &&
         (box.right < clip.left || box.left > clip.right || box.bottom < clip.top || box.top > clip.bottom))
       return;
+    // Of a piece the clip cuts, the paper shows the part inside it: an
+    // arrow's shaft in a part picture starts at the picture's box, whatever
+    // the picture draws beside it (a testamentary lead trust's "Donor
+    // Estate" stands left of its arrow's box, over the shaft's cut-off tail).
+    if (kind == 'S' && state_.clipped)
+      box = {std::max(box.left, clip.left), std::max(box.top, clip.top), std::min(box.right, clip.right),
+             std::min(box.bottom, clip.bottom)};
     const bool footer = footer_writing != 0 && box.top > lower_half;
     if (kind == 'L' && !footer && heading_line < 0 && box.top == box.bottom &&
         box.right - box.left > paper_.device_caps(platform::LOGPIXELSX))

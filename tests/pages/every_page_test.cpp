@@ -4688,6 +4688,16 @@ const layout_case largest_font_cases[] = {
      "VLM_PROBE_FONT_SIZE=200"},
     {"LeadTrustsPicturesAtTwentyPoints", "diagram_lead_0", "picture", "Mono", nullptr, nullptr, nullptr, nullptr,
      nullptr, "VLM_PROBE_FONT_SIZE=200"},
+    // A testamentary lead trust's pictures at 16 points: "Donor Estate"
+    // stands left of its arrow, whose part picture draws a shaft from under
+    // the words that the arrow's box cuts off (the paper shows none of it).
+    {"LeadTestamentaryPicturesAt16Points", "diagram_lead_1", "picture", "ClrLight", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=160"},
+    // Reinvested income compared in boxes at 20 points, dark: on the turned
+    // Comparison of Benefits the lives under the title ("Beneficiary Age
+    // 70") printed over the options' names.
+    {"ReinvestedBoxesDarkAtTwentyPoints", "diagram_reinvested", "box", "ClrDark", nullptr, nullptr, nullptr, nullptr,
+     nullptr, "VLM_PROBE_FONT_SIZE=200"},
 };
 
 class DiagramsInTheLargestFont : public ::testing::TestWithParam<layout_case> {};

@@ -94,6 +94,8 @@ double picture_top = 0;  // the pen under the heading, in device units
 // the footer will be drawn in that font (the diagram's own fonts, in force
 // while the panels are laid out, have other line heights).
 double picture_panel_end = 0;
+// Where the footer of the page begun last will stand (device units).
+double picture_footer_top = 0;
 
 // Where the dark ground starts: a gutter (an eighth of an inch) over the
 // drawing and the pen under the heading, still well under the heading's
@@ -109,7 +111,7 @@ double ground_top = 0, ground_ceiling = 0;
 void fill_picture_ground() {
   ground_top = picture_ground_top();
   ground_ceiling = picture_top - 1.5 * line_height;
-  fill_diagram_background_down_to(page_footer_top(), ground_top);
+  fill_diagram_background_down_to(picture_footer_top, ground_top);
 }
 }  // namespace
 
@@ -121,7 +123,10 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   const int width = is_portrait() ? page_table[row].width : turned_page_columns(margin, page_table[row].width);
   picture_row = row;
   picture_width = width;
-  picture_panel_end = page_footer_top() - line_height / 2;
+  // The drawing and its panels end above the footer the page will end
+  // with: a preparer's long name in a large font makes it taller.
+  picture_footer_top = page_footer_top_for(totlist, 1, agelist->num_lives != 0, margin, width);
+  picture_panel_end = picture_footer_top - line_height / 2;
   draw_diagram_heading(title.c_str(), margin, width);
   picture_top = pos_y;
   advance_columns(margin);
@@ -149,7 +154,7 @@ void begin_picture_diagram_page(std::int16_t row, const std::string& title) {
   // The upright diagram stands in the page's columns under its heading, and
   // ends above the footer: its panels' texts keep their size as the drawing
   // shrinks, so some lines are kept free for them.
-  const double bottom = page_footer_top() - 6 * line_height;
+  const double bottom = picture_footer_top - 6 * line_height;
   if (graph_area_height > 0 && bottom > drawing.origin_y) {
     const double fitted = (bottom - drawing.origin_y) / graph_area_height;
     if (fitted < diagram.y_scale) diagram.y_scale = drawing.graph_zoom_y = fitted;
@@ -169,7 +174,7 @@ void take_picture_ground_up_to(int top) {
   if (from >= ground_top) return;
   // Laid again whole, in one piece, over the ground nothing stands on yet.
   ground_top = from;
-  fill_diagram_background_down_to(page_footer_top(), ground_top);
+  fill_diagram_background_down_to(picture_footer_top, ground_top);
 }
 
 int picture_diagram_top() { return static_cast<int>(std::ceil((picture_top - drawing.origin_y) / diagram.y_scale)); }
@@ -188,12 +193,22 @@ namespace {
 // Where a box-and-arrow page's texts end, in device units: as for the
 // picture panels, half a line of the page's font above the footer.
 double box_lines_end = 0;
+// The page begun last and what its footer says.
+std::int16_t box_frame_row = 0;
+box_frame_footer box_footer;
+
+void draw_box_frame_footer() {
+  draw_page_footer(totlist, box_footer.rate_flag, box_footer.mortality_flag, page_left_margin(box_frame_row),
+                   page_table[box_frame_row].width, 2);
+  page_select_counter();
+}
 }  // namespace
 
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
-                             const std::function<void()>& footer, std::int16_t& answer) {
+                             const box_frame_footer& footer, std::int16_t& answer) {
   const double top = pos_y;
-  box_lines_end = page_footer_top() - line_height / 2;
+  box_frame_row = page_id;
+  box_footer = footer;
   begin_graph_page(1, page_id);
   // The assumptions are page text on the white page: written in the light
   // scheme's colours (the diagram's own scheme is put in force again when
@@ -203,7 +218,7 @@ bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const 
   if (assumptions_here) {
     assumptions();
     if (!portrait) {
-      footer();
+      draw_box_frame_footer();
       end_diagram_drawing();
       return false;
     }
@@ -223,25 +238,32 @@ bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const 
     draw_diagram_letterhead(margin, turned_page_columns(margin, page_table[page_id].width));
     pos_x = x;
   }
+  // The diagram ends above the footer the page will end with, which the
+  // frame asks as a table's rows do: a preparer's long name in a large font
+  // puts the program's name on a line of its own and the footer stands
+  // higher.
+  const double footer_top = page_footer_top_for(totlist, box_footer.rate_flag, box_footer.mortality_flag,
+                                                page_left_margin(page_id), page_table[page_id].width);
+  box_lines_end = footer_top - line_height / 2;
   begin_diagram_page(page_id, !portrait);
   // Below a long assumptions block, or on a turned page, the diagram is drawn
   // smaller, above the footer. Its background goes on a line under the
   // drawing, no lower than the footer: in a large font the legend and the
   // estate's totals, set in the page's font, reach past the drawing's foot.
-  fit_diagram_above(page_footer_top());
+  fit_diagram_above(footer_top);
   const double drawn_bottom = drawing.origin_y + drawing.vy2 * drawing.graph_zoom_y;
-  fill_diagram_background_down_to(std::min(page_footer_top(), drawn_bottom + line_height));
+  fill_diagram_background_down_to(std::min(footer_top, drawn_bottom + line_height));
   return true;
 }
 
 double box_diagram_lines_bottom() { return diagram_texts_bottom(box_lines_end); }
 
-std::int16_t end_box_diagram_frame(const std::function<void()>& footer) {
+std::int16_t end_box_diagram_frame() {
   end_graph_page(0);
   const std::int16_t answer = static_cast<std::int16_t>(after_graph_hook());
   if (answer == 0) {
     new_page_hook();
-    footer();
+    draw_box_frame_footer();
   }
   end_diagram_drawing();
   auto_page_breaks = 0;

@@ -80,14 +80,22 @@ int picture_panel_bottom();
 // answer.
 std::int16_t end_picture_diagram_page();
 
+// What a box-and-arrow page's footer says: the rate line's flag and whether
+// the mortality table is named. It is drawn in the page row's columns.
+struct box_frame_footer {
+  int rate_flag = 0;
+  int mortality_flag = 0;
+};
+
 // The frame of a box-and-arrow diagram page: the graph page; where
 // `assumptions_here`, the assumptions (written by `assumptions`), and in
 // landscape, where they fill the page, the footer; then (portrait: unless the
 // page-part hook answers, its answer kept in `answer`) the diagram page set
-// up with its background. Returns false when the page ends before the
-// diagram.
+// up with its background, above the footer the page will have (remembered
+// then, as a table's is: a long preparer's name in a large font makes it
+// taller). Returns false when the page ends before the diagram.
 bool begin_box_diagram_frame(std::int16_t page_id, bool assumptions_here, const std::function<void()>& assumptions,
-                             const std::function<void()>& footer, std::int16_t& answer);
+                             const box_frame_footer& footer, std::int16_t& answer);
 
 // Where the lists and panels of the box-and-arrow page begun last must end,
 // half a line of the page's font above its footer, in the drawing's world
@@ -96,6 +104,6 @@ double box_diagram_lines_bottom();
 
 // The end of a box-and-arrow diagram page: the graph page ended; in portrait,
 // unless the after-graph hook answers, the rest of the page and the footer
-// (written by `footer`); the drawing ended and automatic page breaks off.
+// the page was begun with; the drawing ended and automatic page breaks off.
 // Returns the hook's answer.
-std::int16_t end_box_diagram_frame(const std::function<void()>& footer);
+std::int16_t end_box_diagram_frame();

@@ -87,12 +87,6 @@ bool has_gain(int i) { return new60list->amount_word[i] != 0; }
 
 bool assumption_pages() { return !is_portrait() && config_header->print_assumption_pages; }
 
-void footer(std::int16_t page_id, std::int16_t term_flag) {
-  draw_page_footer(totlist, term_flag, agelist->num_lives != 0, page_left_margin(page_id), page_table[page_id].width,
-                   2);
-  page_select_counter();
-}
-
 // The asset box of both pages: the gift, its income, basis and gain.
 void asset_lines(int i, double asset) {
   const char letter = letter_of(i);
@@ -307,12 +301,10 @@ bool begin_benefit_frame(std::int16_t page_id, std::int16_t page_index, int slot
   const bool here = is_portrait() != 0 || (assumption_pages() && page_index % 2 == 0);
   return begin_box_diagram_frame(
       page_id, here, [&] { print_life_income_assumptions(slot, per_option, page_id, page_table[page_id].title, 0); },
-      [&] { footer(page_id, term_flag); }, answer);
+      box_frame_footer{term_flag, agelist->num_lives != 0}, answer);
 }
 
-std::int16_t end_benefit_frame(std::int16_t page_id, std::int16_t term_flag) {
-  return end_box_diagram_frame([&] { footer(page_id, term_flag); });
-}
+std::int16_t end_benefit_frame() { return end_box_diagram_frame(); }
 
 void start_page() {
   auto_page_breaks = 1;
@@ -468,8 +460,12 @@ std::int16_t draw_comparison_diagram(std::int16_t page_id, std::int16_t page_ind
   if (is_portrait()) {
     box_a.top = 60, box_b.top = 190, box_c.top = 370;
   } else {
-    draw_benefit_diagram_title(0, page_id);
     box_a.top = 130, box_b.top = 230, box_c.top = 370;
+    // The title and the lives under it end over the options' captions,
+    // which start 55 over the first boxes: in the largest fonts the lives
+    // ("Beneficiary Age 70") once printed over the options' names, and
+    // they are set smaller then.
+    write_box_lines_above(box_a.top - 55, [&] { draw_benefit_diagram_title(0, page_id); });
   }
   box_a.height = 65;
   int c = 0;
@@ -479,7 +475,7 @@ std::int16_t draw_comparison_diagram(std::int16_t page_id, std::int16_t page_ind
     c += 2;
   }
   draw_flow_legend(100, 1, 0);
-  return end_benefit_frame(page_id, term_flag);
+  return end_benefit_frame();
 }
 
 void partial_sale_amounts(int i, double& sale, double& cost, double& gain, double& tax) {
@@ -848,7 +844,7 @@ std::int16_t draw_summary_diagram(std::int16_t page_id, std::int16_t page_index)
     }
   });
   if (d.sale) write_box_lines_above(bottom, [&] { d.draw_cash_to_donor(); });
-  return end_benefit_frame(page_id, term_flag);
+  return end_benefit_frame();
 }
 
 void register_benefit_diagrams() {

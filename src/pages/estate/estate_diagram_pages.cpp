@@ -145,11 +145,6 @@ void two_line_amount(const char* first, const std::string& second, double amount
   label_amount_line(second.c_str(), amount);
 }
 
-void footer(std::int16_t row, std::int16_t term_flag) {
-  draw_page_footer(totlist, term_flag, agelist->num_lives != 0, page_left_margin(row), page_table[row].width, 2);
-  page_select_counter();
-}
-
 // ---- the page frame of every box-and-arrow estate page
 
 // The assumptions (portrait, or the landscape assumptions page), then the
@@ -161,7 +156,7 @@ bool begin_flow_page(std::int16_t row, std::int16_t page, int slot, int per_opti
   const bool here = is_portrait() || (assumption_pages() && page % 2 == 0);
   if (!begin_box_diagram_frame(
           row, here, [&] { print_life_income_assumptions(slot, per_option, row, title, 0); },
-          [&] { footer(row, term_flag); }, answer)) {
+          box_frame_footer{term_flag, agelist->num_lives != 0}, answer)) {
     auto_page_breaks = 0;
     return false;
   }
@@ -178,10 +173,6 @@ bool begin_option_flow_page(std::int16_t row, std::int16_t page, int& o, std::in
   mark_term_option(&term_flag, optlist, o);
   const char* title = option_is_charitable(o) ? page_table[row].title : "Estate with Non-Charitable Plan";
   return begin_flow_page(row, page, o, 1, title, term_flag, answer);
-}
-
-std::int16_t end_flow_page(std::int16_t row, std::int16_t term_flag) {
-  return end_box_diagram_frame([&] { footer(row, term_flag); });
 }
 
 // The landscape title line (x, width) and, when given, a second line.
@@ -517,7 +508,7 @@ std::int16_t draw_estate_with_plan_flow(std::int16_t row, std::int16_t page) {
   flow.draw_estates();
   flow.draw_principal_destination();
   flow.draw_income_and_legend();
-  return end_flow_page(row, term_flag);
+  return end_box_diagram_frame();
 }
 
 // ---- Estate with Charitable Plan: a testamentary plan
@@ -600,7 +591,7 @@ std::int16_t draw_bequest_plan_flow(std::int16_t row, std::int16_t page) {
   if (letter_in(letter, no_payout_letters)) marks.income = false;
   draw_flow_legend(marks.income && marks.reinvested ? 210 : estate.left, marks.income ? 1 : 0,
                    marks.reinvested ? 1 : 0);
-  return end_flow_page(row, term_flag);
+  return end_box_diagram_frame();
 }
 
 // ---- Estate without Charitable Plan
@@ -684,7 +675,7 @@ std::int16_t draw_simple_will_flow(std::int16_t row, std::int16_t page) {
     named_box(family, married ? "Family" : second_relative().c_str(), nullptr, pv(ev::family_total_will(), tu));
   }
   draw_flow_legend(family.left, 0, 0);
-  return end_flow_page(row, 0);
+  return end_box_diagram_frame();
 }
 
 std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
@@ -757,7 +748,7 @@ std::int16_t draw_marital_trusts_flow(std::int16_t row, std::int16_t page) {
     named_box(family, "Family", nullptr, pv(ev::family_total_trust(), tu));
   }
   draw_flow_legend(family.left, 0, 0);
-  return end_flow_page(row, 0);
+  return end_box_diagram_frame();
 }
 
 std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
@@ -814,7 +805,7 @@ std::int16_t draw_bequest_to_family_flow(std::int16_t row, std::int16_t page) {
   set_box_font(box_font(), to16(portrait ? 15 : 12), 1);
   draw_label_between_boxes(funding, estate, bequest, 0, arrow, 44);
   draw_flow_legend(estate.left, 0, 0);
-  return end_flow_page(row, 0);
+  return end_box_diagram_frame();
 }
 
 // The picture diagram of an option of Estate with Charitable Plan.

@@ -101,11 +101,6 @@ std::vector<std::string> label_lines_within(const std::string& text, int width) 
   return lines;
 }
 
-void footer(std::int16_t page_id) {
-  draw_page_footer(totlist, 1, 0, page_left_margin(page_id), page_table[page_id].width, 2);
-  page_select_counter();
-}
-
 std::string years_label(int from, int to, const char* one, const char* many) {
   char text[64];
   if (from == to)
@@ -360,8 +355,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
     advance_lines(2);
     print_lead_option_caption(i, margin);
   };
-  if (!begin_box_diagram_frame(
-          page_id, here, assumptions, [&] { footer(page_id); }, answer)) {
+  if (!begin_box_diagram_frame(page_id, here, assumptions, box_frame_footer{1, 0}, answer)) {
     auto_page_breaks = 0;
     return answer;
   }
@@ -376,7 +370,7 @@ std::int16_t lead_summary_diagram_page(std::int16_t page_id, std::int16_t page_i
     summary.write_annual_benefits();
     summary.write_future_benefits();
   });
-  return end_box_diagram_frame([&] { footer(page_id); });
+  return end_box_diagram_frame();
 }
 
 void register_lead_summary_diagram() {
