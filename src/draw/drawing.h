@@ -157,8 +157,9 @@ bool upright_graph_room_readable(double bottom, const std::function<void()>& bel
 double upright_graph_bottom(const std::function<void()>& notes);
 // Where the text above leaves an upright graph too little room, takes the
 // page break so that the graph goes on to the next page, under its title;
-// answers whether its notes leave it too little room even there (they then
-// go on to the page after it).
+// answers whether its notes leave it too little room (they then go on to the
+// page after the graph's): where they alone leave it too little, the graph
+// stays on this page, down to the footer, and no break is taken.
 bool upright_graph_to_readable_page(const std::function<void()>& notes);
 // Moves the pen below the graph; on the document and chart-file outputs ends
 // the page picture and inserts it. Zooms back to 1, the base font selected.

@@ -93,6 +93,11 @@ bool upright_graph_room_readable(double bottom, const std::function<void()>& bel
 
 bool upright_graph_to_readable_page(const std::function<void()>& notes) {
   if (upright_graph_room_readable(upright_graph_bottom(notes), notes)) return false;
+  // Where only its notes leave it too little room, the graph stays under
+  // the lives or assumptions it goes with, down to the footer, and the notes
+  // go on to the next page: a page of those alone before the graph's own
+  // read as a page lost.
+  if (notes && upright_graph_room_readable(upright_graph_bottom(nullptr), nullptr)) return true;
   break_before_next_text();
   take_page_break();
   return !upright_graph_room_readable(upright_graph_bottom(notes), notes);

@@ -1761,7 +1761,8 @@ struct known_layout_fault {
   // "footer", "over footer", "overprint", "run together", "outside", "top margin", "spill", "heads", "notes alone",
   // "stranded", "short rows", "letterhead", "rule over text", "margin", "footer room", "crowded",
   // "right margin", "narrative alone", "part pages", "empty", "hidden", "box margin", "shape over text", "past its
-  // box", "on a box", "on an arrow", "grid", "dark foot", "off the ground", "result alone", "squeezed graph"
+  // box", "on a box", "on an arrow", "grid", "dark foot", "off the ground", "result alone", "squeezed graph",
+  // "graph alone", "legend over frame"
   const char* check;
   const char* fault;
 };
@@ -2343,6 +2344,89 @@ int plot_height(const page& p) {
   return high;
 }
 
+// The frame of a graph page's plot: the box of its tallest upright lines
+// (the frame's sides); none (all 0) on a page without a plot.
+box plot_frame(const page& p) {
+  const int high = plot_height(p);
+  box frame;
+  bool any = false;
+  for (const drawn& d : p.items)
+    if (high > 0 && d.kind == 'L' && !d.footer && d.at.right - d.at.left <= 3 && d.at.bottom - d.at.top >= high - 2) {
+      frame = any ? box{std::min(frame.left, d.at.left), std::min(frame.top, d.at.top),
+                        std::max(frame.right, d.at.right), std::max(frame.bottom, d.at.bottom)}
+                  : d.at;
+      any = true;
+    }
+  return frame;
+}
+
+// A legend across the plot's frame: the filled box of a list holding texts
+// (with room on every side) other than the bar names ("(1) ..."), which
+// meets a side of the frame, so that the side's rule is lost under it or
+// its words stand across it. (The graph's own background holds the whole
+// frame.) The first three.
+std::vector<std::string> legends_over_frame(const page& p) {
+  std::vector<std::string> found;
+  const box frame = plot_frame(p);
+  if (p.kind != 3 || frame.bottom <= frame.top) return found;
+  const auto within = [](const box& inner, const box& outer) {
+    return inner.left > outer.left && inner.top > outer.top && inner.right < outer.right && inner.bottom < outer.bottom;
+  };
+  // Whether a box reaches across a level or an upright side of the frame.
+  const auto across = [&](const box& b) {
+    const bool rows = b.top < frame.bottom && b.bottom > frame.top,
+               columns = b.left < frame.right && b.right > frame.left;
+    return (rows &&
+            ((b.left < frame.left && b.right > frame.left) || (b.left < frame.right && b.right > frame.right))) ||
+           (columns &&
+            ((b.top < frame.top && b.bottom > frame.top) || (b.top < frame.bottom && b.bottom > frame.bottom)));
+  };
+  for (std::size_t at = 0; at < p.items.size() && found.size() < 3; ++at) {
+    const drawn& list = p.items[at];
+    if (list.kind != 'F' || list.footer || frame.inside(list.at)) continue;
+    std::vector<const drawn*> words;
+    for (std::size_t k = at + 1; k < p.items.size(); ++k)
+      if (p.items[k].kind == 'T' && !p.items[k].footer && !p.items[k].text.empty() && within(p.items[k].at, list.at))
+        words.push_back(&p.items[k]);
+    const bool names = std::all_of(words.begin(), words.end(), [](const drawn* d) { return d->text[0] == '('; });
+    if (words.empty() || names || !across(list.at)) continue;
+    std::string what = "the legend at " + list.at.text() + " (";
+    for (const drawn* d : words) what += (d == words.front() ? "'" : ", '") + d->text + "'";
+    found.push_back(what + ") reaches across the plot's frame at " + frame.text());
+  }
+  return found;
+}
+
+// The lowest top and highest bottom of what a graph page draws of its
+// graph: its title over the plot down to the bar numbers and totals under
+// it (the texts and lines within three of the page's lines of its frame).
+box graph_extent(const page& p) {
+  const box frame = plot_frame(p);
+  const int reach = static_cast<int>(3 * p.line);
+  box extent = frame;
+  for (const drawn& d : p.items)
+    if (!d.footer && d.at.top >= frame.top - reach && d.at.bottom <= frame.bottom + reach) {
+      extent.top = std::min(extent.top, d.at.top);
+      extent.bottom = std::max(extent.bottom, d.at.bottom);
+    }
+  return extent;
+}
+
+// An upright graph page without its plot, whose graph went on to the next
+// page though the room left on this one held it as drawn there: what it
+// says of it, or "" for none.
+std::string graph_left_alone(const std::vector<page>& pages, std::size_t at) {
+  if (at + 1 >= pages.size()) return "";
+  const page &p = pages[at], &next = pages[at + 1];
+  if (p.kind != 3 || p.orientation != 'p' || plot_height(p) > 0 || next.row != p.row ||
+      next.orientation != p.orientation || next.index != p.index + 1 || plot_height(next) == 0 || p.body_end < 0)
+    return "";
+  const box graph = graph_extent(next);
+  if (p.body_limit - p.body_end < graph.bottom - graph.top + p.line) return "";
+  return "holds no graph where " + std::to_string(p.body_limit - p.body_end) + " px were left for the " +
+         std::to_string(graph.bottom - graph.top) + " px it takes on the next page";
+}
+
 // Rules through texts: a rule drawn across a text's letters (above its
 // descenders), as a sum rule run into the next line, a graph's grid line
 // behind a legend or its frame over the first bar name; the first three.
@@ -2367,7 +2451,9 @@ std::vector<std::string> rules_through_texts(const page& p) {
 // without its parts at the foot of a page a chart goes on from; no page of a year table with a
 // few rows when the table's other pages hold many; every framed page under
 // its letterhead; no rule through a text; no present values parted from
-// their total; no upright graph squeezed under its assumptions.
+// their total; no upright graph squeezed under its assumptions, nor gone
+// on to a page of its own from a page that had room for it; no legend
+// across a plot's frame.
 TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
   const std::vector<page>& pages = pages_of(GetParam());
@@ -2500,6 +2586,13 @@ TEST_P(EveryPage, KeepsEachLineWithWhatItBelongsTo) {
   for (const page& p : pages)
     if (const int high = plot_height(p); p.kind == 3 && high > 0 && high < 48)
       fault(p, "squeezed graph", "draws its plot " + std::to_string(high) + " px high");
+  // An upright graph goes on to a page of its own only where the page
+  // before has no room for it: that page held only the lives or the
+  // assumptions over the room the graph, as drawn on its own page, needed.
+  for (std::size_t at = 0; at < pages.size(); ++at)
+    if (const std::string alone = graph_left_alone(pages, at); !alone.empty()) fault(pages[at], "graph alone", alone);
+  for (const page& p : pages)
+    for (const std::string& over : legends_over_frame(p)) fault(p, "legend over frame", over);
   if (!skipped.empty() && !HasFailure()) GTEST_SKIP() << known_faults_message(skipped);
 }
 
@@ -5481,6 +5574,7 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
       // page after it.
       {"every_page_failing_six", "VLM_PROBE_FONT_SIZE=200"},
   };
+  int moved_anywhere = 0;
   for (const graph_case& t : cases) {
     const std::string name =
         std::string("GraphsUnderLongAssumptions_") + t.file + "_" + std::to_string(static_cast<int>(&t - cases));
@@ -5509,8 +5603,41 @@ TEST(EveryPageGraphs, KeepAReadableHeightUnderLongAssumptionsInLargeFonts) {
       EXPECT_GE(high, 48) << name << ": " << p.name() << " draws its plot " << high << " px high";
     }
     EXPECT_GT(graphs, 0) << name << ": upright graphs laid out";
-    EXPECT_GT(moved, 0) << name << ": graphs gone on to a page of their own";
+    // (A graph with room under the lives stays there, its notes going on.)
+    moved_anywhere += moved;
   }
+  EXPECT_GT(moved_anywhere, 0) << "graphs gone on to a page of their own";
+}
+
+// Graphs at 20 points: an upright graph with room under the lives or the
+// assumptions stays there (its notes going on where they leave it too
+// little), and a legend stands clear of its plot's frame.
+TEST(EveryPageGraphs, StayUnderTheirLivesAndKeepTheirLegendsOffTheFrameAtTwentyPoints) {
+  LEAVE_TO_THE_NORMAL_BUILD("reads the layout for this");
+  const table_case cases[] = {
+      // Deduction bar graphs under a top margin of 3 lines: two blank lines
+      // over notes the graph had none of sent it on to a page of its own,
+      // the first holding one life alone.
+      {"annuity_california", "VLM_PROBE_FONT_SIZE=200 VLM_PROBE_TOP_MARGIN=3",
+       "Dollar Deductions Bar Graph|Percentage Deductions Bar Graph"},
+      // Projection line graphs: the value axis's wide labels pushed the
+      // frame right of the legend's place, whose box hid the frame's side.
+      {"diagram_insured", "VLM_PROBE_FONT_SIZE=200", "Principal Projection|Income Projection"},
+  };
+  for_each_table_case("GraphsAtTwentyPoints", cases, [](const std::string& name, const layout_case& c) {
+    const std::vector<page>& pages = pages_of(c);
+    ASSERT_FALSE(pages.empty()) << name;
+    int graphs = 0;
+    for (std::size_t at = 0; at < pages.size(); ++at) {
+      const page& p = pages[at];
+      if (p.kind != 3) continue;
+      graphs += plot_height(p) > 0 ? 1 : 0;
+      if (const std::string alone = graph_left_alone(pages, at); !alone.empty())
+        ADD_FAILURE() << name << ": " << p.name() << " " << alone;
+      for (const std::string& over : legends_over_frame(p)) ADD_FAILURE() << name << ": " << p.name() << ": " << over;
+    }
+    EXPECT_GT(graphs, 0) << name;
+  });
 }
 
 // Turned graphs at 20 points stand alone on their page under the letterhead

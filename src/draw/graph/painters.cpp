@@ -470,6 +470,13 @@ bool lists_beside_plot(int W, int H, chart_records_t& r, const std::vector<text_
   return true;
 }
 
+// Whether a list's box stands inside the plot's frame, a pixel clear of
+// each of its sides: a legend's box across the frame hid the frame's rule
+// under its words.
+bool inside_frame(const list_box& b, const plot_layout_t& p) {
+  return b.left > p.left && b.right < p.right && b.top > p.top && b.bottom < p.bottom;
+}
+
 // Clear of the lists beside it a plot's data take the axis `fitted` to the
 // plot (before the lists were laid), its labels apart on the narrowed plot
 // (a line graph's year labels may take two rows there); `rescale` puts the
@@ -677,13 +684,13 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
   const int label_height = axis_label_height();
   if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 1))
     bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
-  const axis_scale_t fitted = a;
+  axis_scale_t fitted = a;
 
   // A graph left by an error exit must not leave its boxes to the next one.
   grid_clear_boxes.clear();
-  const int top = lists_y(page.H, r,
-                          std::max(bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0,
-                                   legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
+  int top = lists_y(page.H, r,
+                    std::max(bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0,
+                             legend ? column_height(to16(layers), legend_texts, legend_spacing, true) : 0));
   int names_x = page.W * list_left / 640, legend_x = page.W * legend_left / 640, names_top = top, legend_top = top;
   // A legend wider than the room right of its place (a long name in a large
   // font) would run over the plot's frame, or off the page and not be drawn
@@ -705,25 +712,76 @@ void plot_bar_chart(const char*, const char* const* bar_labels, const char* cons
       if (names.right + gap > legend_x) legend_top = names.bottom + gap;
     }
   }
+  // A legend that no place over the plot holds (under the bar names past
+  // the plot's foot, or over its top where a short plot raised the lists)
+  // stands beside it instead, the plot narrowed by its width, while the bar
+  // names keep their place over the plot.
+  int widest_total = 0;
+  for (int i = 0; i < bars; ++i)
+    widest_total = std::max<int>(widest_total, text_width(1, totals_text[i], 0, to16(std::strlen(totals_text[i]))));
+  bool legend_beside = false;
+  const bool legend_astray =
+      legend && !inside_frame(column_extent(1, to16(layers), legend_texts, legend_spacing, true, legend_x, legend_top),
+                              plan_plot_layout(r.graph, r.category, r.value));
+  if (legend_astray) {
+    int x = 0;
+    std::vector<int> tops;
+    legend_beside = lists_beside_plot(page.W, page.H, r, {{to16(layers), legend_texts, legend_spacing, true}},
+                                      label_height, 4 * (widest_total + label_height / 3), 2, x, tops);
+    if (legend_beside && bar_labels != nullptr &&
+        column_extent(1, to16(bars), bar_labels, 3, false, names_x, top).right >
+            plan_plot_layout(r.graph, r.category, r.value).right - label_height / 4) {
+      // The bar names would run past the narrowed plot's frame: as it was.
+      set_graph_window(0, 0, to16(page.W - 2), to16(page.H));
+      grid_clear_boxes.clear();
+      legend_beside = false;
+    }
+    if (legend_beside) {
+      legend_x = x;
+      legend_top = tops.front();
+    }
+  }
+  // Nor room beside it (the bar names over the plot, or its totals, want
+  // its width): the legend takes a row of its own over the plot's frame,
+  // under the title, where the plot keeps two labels' height under it.
+  bool legend_over = false;
+  if (legend_astray && !legend_beside) {
+    const list_box key = column_extent(1, to16(layers), legend_texts, legend_spacing, true, 0, 0);
+    const std::int16_t gap = g.title_gap;
+    g.title_gap = to16((gap < 0 ? 10 : gap) + key.bottom + label_height / 4);
+    const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+    const int names_high = bar_labels != nullptr ? column_height(to16(bars), bar_labels, 3, false) : 0;
+    if (p.bottom - p.top >= 2 * label_height + names_high) {
+      legend_over = true;
+      legend_x = std::clamp(legend_x, p.left + label_height / 4, std::max<int>(p.left, key_right - key.right));
+      legend_top = p.top - label_height / 4 - key.bottom;
+      top = names_top = lists_y(page.H, r, names_high);
+      if (widen_crowded_value_axis(a, r, values, value_texts, label_height, 1))
+        bar_heights(a, {layer1, layer2, layer3}, layers, first, bars, heights, totals);
+      fitted = a;
+    } else {
+      g.title_gap = gap;
+    }
+  }
   if (bar_labels != nullptr) keep_grid_clear_of(page.W, page.H, names_x, top, to16(bars), bar_labels, 3, false);
-  if (legend)
+  if (legend && !legend_beside && !legend_over)
     keep_grid_clear_of(page.W, page.H, legend_x, legend_top, to16(layers), legend_texts, legend_spacing, true);
   bool totals_in_list = false;
+  // (Where the legend has no room beside the plot under the bar names over
+  // it, both lists stand beside it.)
   if (raise_axis_over_lists(a, r, values, value_texts, heights, totals, totals_text, first, bars, bars_for_max,
-                            {layer1, layer2, layer3}, layers, page.W, label_height)) {
+                            {layer1, layer2, layer3}, layers, page.W, label_height) ||
+      (legend_astray && !legend_beside && !legend_over)) {
     std::vector<text_column> columns;
     if (bar_labels != nullptr) columns.push_back({to16(bars), bar_labels, 3, false});
     if (legend) columns.push_back({to16(layers), legend_texts, legend_spacing, true});
     // The bars stand a quarter of the plot apart: their totals, side by
     // side, keep a third of a line between them (a few pixels read as one
     // figure run into the next on a plot narrowed in a large font).
-    int widest = 0;
-    for (int i = 0; i < bars; ++i)
-      widest = std::max<int>(widest, text_width(1, totals_text[i], 0, to16(std::strlen(totals_text[i]))));
     int x = 0;
     std::vector<int> tops;
     bool beside =
-        lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest + label_height / 3), 2, x, tops);
+        lists_beside_plot(page.W, page.H, r, columns, label_height, 4 * (widest_total + label_height / 3), 2, x, tops);
     // A plot narrowed too far for its totals to keep apart over the bars
     // shows each total after its bar's name instead, and may narrow to a
     // third of the page: three bars still read apart there.
@@ -843,8 +901,26 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
   int top =
       lists_y(page.H, r,
               series_names != nullptr ? column_height(to16(series_count), series_names, legend_spacing, true) : 0);
-  if (series_names != nullptr)
-    keep_grid_clear_of(page.W, page.H, legend_x, top, to16(series_count), series_names, legend_spacing, true);
+  // The legend starts clear of the value axis (its labels, wide in a large
+  // font, push the frame right of the legend's usual place); one that no
+  // place over the plot holds stands beside it, the plot narrowed by its
+  // width.
+  bool legend_beside = false;
+  std::vector<int> tops;
+  if (series_names != nullptr) {
+    const plot_layout_t p = plan_plot_layout(r.graph, r.category, r.value);
+    legend_x = std::max(legend_x, p.left + label_height / 4);
+    if (!inside_frame(column_extent(1, to16(series_count), series_names, legend_spacing, true, legend_x, top), p) &&
+        lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height,
+                          0, 2, legend_x, tops)) {
+      legend_beside = true;
+      years.fit(r, grid);
+      marker_thinning.interval = to16(years.step);
+      top = tops.front();
+    } else {
+      keep_grid_clear_of(page.W, page.H, legend_x, top, to16(series_count), series_names, legend_spacing, true);
+    }
+  }
   // The points and their markers stand clear of the legend.
   const auto line_covered = [&](const plot_layout_t& p) {
     const int m = label_height / 2;
@@ -858,8 +934,7 @@ void plot_line_chart(const char*, const char* x_title, const char* const* series
     return false;
   };
   const auto rescale = [&] { line_heights(series1, series2, series3, heights, series_count, points, a.axis_max); };
-  std::vector<int> tops;
-  if (rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
+  if (!legend_beside && rise_clear_of_lists(a, r, values, value_texts, label_height, 2, line_covered, rescale) &&
       lists_beside_plot(page.W, page.H, r, {{to16(series_count), series_names, legend_spacing, true}}, label_height, 0,
                         2, legend_x, tops)) {
     years.fit(r, grid);

@@ -685,11 +685,15 @@ std::int16_t deduction_bar_graph_page(std::int16_t page_id, std::int16_t page_in
       }
       advance_lines(1);
       const auto notes = [&] {
-        if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(2);
         deduction_note_flags flags;
         flags.bar_words = 1;
         flags.property_note = 1;
-        write_deduction_notes(optlist, first, last, first, flags, left, value_columns);
+        const auto write = [&] { write_deduction_notes(optlist, first, last, first, flags, left, value_columns); };
+        // No note, no blank over it: a graph kept on its page down to the
+        // footer would leave it to a page of its own.
+        if (pen_travel(write) <= 0) return;
+        if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(2);
+        write();
       };
       if (portrait) {
         if ((answer = static_cast<std::int16_t>(after_page_part_hook())) != 0) return answer;

@@ -107,13 +107,19 @@ std::int16_t draw_graph_page(std::int16_t id, std::int16_t page, const graph_pag
     if (portrait && parts.graph) {
       // A graph that long assumptions in a large font leave too little room
       // goes on to the next page, under its title, as a turned graph does
-      // after its page of assumptions.
-      upright_graph_to_readable_page(parts.notes);
+      // after its page of assumptions; notes that leave it too little room
+      // go on to the page after the graph's.
+      const bool notes_after = upright_graph_to_readable_page(parts.notes);
       // The count needs only the pages: the graph never turns one.
       if (!counting_pass) {
-        const upright_graph_fit fit(upright_graph_bottom(parts.notes), m, parts.notes);
+        const std::function<void()> under = notes_after ? std::function<void()>() : parts.notes;
+        const upright_graph_fit fit(upright_graph_bottom(under), m, under);
         parts.graph();
         if ((answer = static_cast<std::int16_t>(after_graph_hook())) != 0) return answer;
+      }
+      if (notes_after && parts.notes) {
+        break_before_next_text();
+        take_page_break();
       }
     }
     if (parts.notes) parts.notes();
@@ -269,10 +275,14 @@ std::int16_t summary_bar_graph(std::int16_t id, std::int16_t page) {
                        count, 0, id);
       },
       [&] {
-        if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(1);
         deduction_note_flags flags;
         flags.bar_words = 1;
-        write_deduction_notes(optlist, 0, count - 1, 0, flags, m, w);
+        const auto write = [&] { write_deduction_notes(optlist, 0, count - 1, 0, flags, m, w); };
+        // No note, no blank over it: a graph kept on its page down to the
+        // footer would leave it to a page of its own.
+        if (pen_travel(write) <= 0) return;
+        if (!(heading_line_count() >= 2 && logo_present() && heading_lines_shown())) advance_lines(1);
+        write();
       });
 }
 
