@@ -305,7 +305,7 @@ class LayoutSurface : public platform::DocumentSurface {
     if (kind == 'S' && state_.clipped &&
         (box.right < clip.left || box.left > clip.right || box.bottom < clip.top || box.top > clip.bottom))
       return;
-    // Of a piece the clip cuts, the paper shows the part inside it: an
+    // Of a shape the clip cuts, the paper shows the part inside it: an
     // arrow's shaft in a part picture starts at the picture's box, whatever
     // the picture draws beside it (a testamentary lead trust's "Donor
     // Estate" stands left of its arrow's box, over the shaft's cut-off tail).
