@@ -839,6 +839,16 @@ int turned_page_columns(int margin, int width) {
 }
 
 namespace {
+// The disclaimer a case's footer ends with: none where its number names
+// no disclaimer the configuration holds.
+const std::vector<std::string>* footer_disclaimer(const totlist_record* the_case) {
+  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
+  if (disclaimer < 0 || disclaimer >= config_header->num_disclaimers ||
+      static_cast<std::size_t>(disclaimer) >= disclaimers.size())
+    return nullptr;
+  return &disclaimers[static_cast<std::size_t>(disclaimer)];
+}
+
 // The footer's lines, in its font and line: the program's name on a line of
 // its own where a preparer's name takes the rate line's left, the rate
 // line, the rule and the disclaimer.
@@ -881,10 +891,8 @@ void write_footer_lines(const totlist_record* the_case, int rate_flag, int morta
   draw_thick_rule(1.5, left, width);
   newline_half();
 
-  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
-  if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
-      static_cast<std::size_t>(disclaimer) < disclaimers.size())
-    format_text_lines(disclaimers[static_cast<std::size_t>(disclaimer)], left, width);
+  if (const std::vector<std::string>* disclaimer = footer_disclaimer(the_case))
+    format_text_lines(*disclaimer, left, width);
 }
 
 // The paper's length and the printable part's lowest line on it (a quarter
@@ -911,9 +919,7 @@ bool footer_may_outgrow_measured(double line, double room, int width) {
   const bool show_table = footer.mortality_flag && show_mortality_table_in_footer();
   const bool rate_line = (show_table && (!footer.rate_flag || rate_mode == 2)) || (footer.rate_flag && rate_mode != 2);
   double travel = (named && program && rate_line ? 2 : 1) * f + f + 1.5 * measure_logpixels_y() * 1.5 / 72 * zoom;
-  const int disclaimer = the_case != nullptr ? the_case->num_disc : 0;
-  if (disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
-      static_cast<std::size_t>(disclaimer) < disclaimers.size()) {
+  if (const std::vector<std::string>* disclaimer = footer_disclaimer(the_case)) {
     const double scale = get_font_scale() > 0 ? get_font_scale() : 1;
     const auto wide = [&](std::string_view text) {
       return measured_width(text) * footer_scale / scale * 1.1 + static_cast<double>(text.size());
@@ -921,7 +927,7 @@ bool footer_may_outgrow_measured(double line, double room, int width) {
     const double usable = columns_to_units(width, 0);
     // The disclaimer's lines run on into paragraphs, an empty one between.
     std::vector<std::string> paragraphs(1);
-    for (const std::string& text : disclaimers[static_cast<std::size_t>(disclaimer)]) {
+    for (const std::string& text : *disclaimer) {
       if (is_all_white(text.c_str())) {
         travel += f;
         paragraphs.emplace_back();
@@ -985,10 +991,9 @@ bool footer_may_outgrow(double line, double room, int width) {
                                   zoom,
                                   char_width,
                                   measure_logpixels_y()};
-  const bool has_disclaimer = disclaimer >= 0 && disclaimer < config_header->num_disclaimers &&
-                              static_cast<std::size_t>(disclaimer) < disclaimers.size();
   static const std::vector<std::string> none;
-  const std::vector<std::string>& lines = has_disclaimer ? disclaimers[static_cast<std::size_t>(disclaimer)] : none;
+  const std::vector<std::string>* disclaimer_lines = footer_disclaimer(the_case);
+  const std::vector<std::string>& lines = disclaimer_lines != nullptr ? *disclaimer_lines : none;
   if (last_outgrow && last_outgrow->question == question && last_outgrow->disclaimer == lines)
     return last_outgrow->outgrows;
   last_outgrow = outgrow_answer{question, lines, footer_may_outgrow_measured(line, room, width)};

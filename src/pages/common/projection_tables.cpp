@@ -47,6 +47,15 @@ double year_table_font_scale(const std::vector<std::string>& heads, const std::v
   return fitted_table_font_scale(heads, figures, column);
 }
 
+namespace {
+// How far apart two figures stand in the font set now: a blank, or a
+// quarter of the font's height and a pixel where that is more.
+int figure_clearance() {
+  const int line = measure_dc != nullptr ? measure_dc->text_metrics().height : 0;
+  return std::max(measured_width(" "), line > 0 ? (line + 3) / 4 + 1 : 0);
+}
+}  // namespace
+
 double fitted_table_font_scale(const std::vector<std::string>& heads, const std::vector<std::string>& figures,
                                int column, bool quarter_line) {
   const double page = get_font_scale();
@@ -60,10 +69,7 @@ double fitted_table_font_scale(const std::vector<std::string>& heads, const std:
   double scale = page;
   for (int step = 0;; ++step) {
     scale = page * (1 - step / 20.0);
-    const auto room = [&] {
-      const int line = quarter_line && measure_dc != nullptr ? measure_dc->text_metrics().height : 0;
-      return width - std::max(measured_width(" "), line > 0 ? (line + 3) / 4 + 1 : 0);
-    };
+    const auto room = [&] { return width - (quarter_line ? figure_clearance() : measured_width(" ")); };
     set_font_plain(scale);
     bool fits = fit(heads, room());
     set_font_bold(scale);
@@ -89,8 +95,7 @@ double year_field_font_scale(const std::vector<std::string>& labels, const std::
   for (int step = 0; step <= 8; ++step) {
     scale = page * (1 - step / 20.0);
     set_font_bold(scale);
-    const int line = measure_dc != nullptr ? measure_dc->text_metrics().height : 0;
-    const int clear = std::max(measured_width(" "), line > 0 ? (line + 3) / 4 + 1 : 0);
+    const int clear = figure_clearance();
     const int figure = widest(first_figures);
     const int label = widest(labels);
     if (label + clear + figure <= room) break;
@@ -115,8 +120,7 @@ row_figures_font::row_figures_font(const std::vector<std::string>& figures, int 
   // plain rows need not.
   const int room = columns_to_units(column, 0);
   const auto fit = [&] {
-    const int line = measure_dc != nullptr ? measure_dc->text_metrics().height : 0;
-    const int clear = std::max(measured_width(" "), line > 0 ? (line + 3) / 4 + 1 : 0);
+    const int clear = figure_clearance();
     return std::all_of(figures.begin(), figures.end(),
                        [&](const std::string& figure) { return measured_width(trimmed(figure)) + clear <= room; });
   };
